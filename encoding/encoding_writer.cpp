@@ -1,0 +1,25 @@
+#include "encoding/encoding_builder.h"
+
+namespace slotwright {
+
+std::string_view file_name_part(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+void write_encoding_file(RunState& state) {
+  // The header is one PostScript name: a directory part of the AFM name
+  // stays in the file names but would split the name in two.
+  std::string& header = state.enc_lines[0];
+  header.clear();
+  header.push_back('/');
+  header.append(file_name_part(state.afm_name));
+  header.append(state.encoding_name);
+  header.append(" [");
+  std::ostream& out = *state.encoding_output;
+  if (!state.dump_requested)
+    for (const LigatureRule& rule : ligature_rules()) write_ligkern_line(state, rule.result, rule.first, rule.second);
+  for (const std::string& line : state.enc_lines) out << line << '\n';
+}
+
+}  // namespace slotwright
