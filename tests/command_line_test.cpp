@@ -1,0 +1,235 @@
+// Whole runs of the program on command lines: exit status, console text and
+// the files each run leaves behind.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "driver/driver.h"
+#include "test_support.h"
+
+namespace slotwright {
+namespace {
+
+using testing::read_file;
+using testing::read_lines;
+using testing::run_slotwright;
+using testing::ScratchDirectory;
+using testing::write_file;
+
+const char* const UsageText =
+    "Usage:\n"
+    "  slotwright AFMFILENAME -n ENCODINGNAME  [-p [EXT]] [-o OUTPUTFILE]\n"
+    "  slotwright AFMFILENAME -d [ENCNAMEPREFIX]  [-p [EXT]]\n"
+    "  slotwright -V\n"
+    "  slotwright --help\n"
+    "e.g., slotwright -n t1 Cyberbas.afm\n"
+    "    slotwright -n t2a Cyberbas.afm -p -o Cyberbas-t2a.enc\n"
+    "    slotwright -p ttf Cyberbas.afm -n t5\n"
+    "    slotwright Cyberbas.afm -d -p\n"
+    "The option -p causes the creation of a tex-file with font map for pdfTeX\n"
+    "EXT is a font filename extension: ttf (default), pfa, pfb, ...\n"
+    "ENCNAMEPREFIX sets filename prefix - default is based on AFMFILENAME\n"
+    "Supported encodings: LO1, OT1, OT1TT, OT2, OT6, OT4, IL2, LCY, T1, TS1, T2A, T2B, T2C, T2D, T5, X2, LGR, "
+    "LAE, LFE, LCYW, KOI8-R, CP850, CP866, CP1251, MACCYR, ISO1, ISO5, ISO15, IBMPC\n";
+
+struct CommandLineCase {
+  const char* what;
+  std::vector<std::string> args;
+  int status;
+  std::string standard_output;
+  std::string standard_error;
+  std::vector<std::string> files_written;  // beside the fixture fonts, nothing else may appear
+};
+
+// The fixture fonts present in every case: Cyberbas.afm, A.afm, B.afm,
+// x.afm, .afm and Times.afm.
+const std::vector<std::string> FixtureFonts = {"Cyberbas.afm", "A.afm", "B.afm", "x.afm", ".afm", "Times.afm"};
+
+const CommandLineCase CommandLineCases[] = {
+    {"no argument: usage", {}, 0, UsageText, "", {}},
+    {"--help first, whatever follows", {"--help", "Cyberbas.afm", "-n", "t1"}, 0, UsageText, "", {}},
+    {"-V first, whatever follows", {"-V", "-n", "t1"}, 0, "slotwright v1.05 ", "", {}},
+    {"one argument", {"Cyberbas.afm"}, 6, "", "Incorrect number of parameters\n", {}},
+    {"-V not first", {"-n", "t1", "Cyberbas.afm", "-V"}, 5, "", "Incorrect parameters\n", {}},
+    {"--help not first", {"-n", "t1", "Cyberbas.afm", "--help"}, 5, "", "Incorrect parameters\n", {}},
+    {"a lone dash", {"-n", "t1", "-", "Cyberbas.afm"}, 5, "", "Incorrect parameters\n", {}},
+    {"unknown option letter", {"Cyberbas.afm", "-x"}, 5, "", "Incorrect parameters\n", {}},
+    {"first offending argument decides", {"-x", "A.afm", "B.afm"}, 5, "", "Incorrect parameters\n", {}},
+    {"-d takes the file name as prefix", {"-d", "Cyberbas.afm"}, 10, "", "The name of AFM-file is missed\n", {}},
+    {"-p takes the file name as extension", {"-n", "t1", "-p", "Cyberbas.afm"}, 10, "",
+     "The name of AFM-file is missed\n", {}},
+    {"-n takes -p as its value", {"-n", "-p", "Cyberbas.afm"}, 2, "", "Unknown encoding\n", {}},
+    {"-n takes -p, file missing", {"-n", "-p", "Missing.afm"}, 3, "", "Missing is not found\n", {}},
+    {"second file name", {"-n", "t1", "A.afm", "B.afm"}, 11, "", "AFMFILENAME is duplicated\n", {}},
+    {"-o last, before the file is noticed", {"-n", "t1", "-o"}, 7, "", "The name of the output file is missed\n", {}},
+    {"-n last", {"Cyberbas.afm", "-n"}, 8, "", "Encoding name is missed\n", {}},
+    {"empty -n without -d", {"-n", "", "Cyberbas.afm"}, 12, "", "-n or -d option is missed\n", {}},
+    {"neither -n nor -d", {"Cyberbas.afm", "-p"}, 12, "", "-n or -d option is missed\n", {}},
+    {"empty argument, then no name", {"", "-n", "t1"}, 10, "", "The name of AFM-file is missed\n", {}},
+    {"missing AFM reported without .afm", {"-n", "t1", "Missing.afm"}, 3, "", "Missing is not found\n", {}},
+    {"upper-case .AFM is kept", {"-n", "t1", "Times.AFM"}, 3, "", "Times.AFM is not found\n", {}},
+    {"unknown encoding", {"-n", "t3", "Cyberbas.afm"}, 2, "", "Unknown encoding\n", {}},
+    {"encoding name with .enc", {"-n", "t1.enc", "Cyberbas.afm"}, 2, "", "Unknown encoding\n", {}},
+    {"encoding name with blanks", {"-n", " t1", "Cyberbas.afm"}, 2, "", "Unknown encoding\n", {}},
+    {"KOI8R without dash", {"-n", "KOI8R", "Cyberbas.afm"}, 2, "", "Unknown encoding\n", {}},
+    {"plain named run", {"-n", "t1", "Cyberbas.afm"}, 0, "", "", {"Cyberbas-t1.enc"}},
+    {"name without .afm", {"-n", "t1", "Cyberbas"}, 0, "", "", {"Cyberbas-t1.enc"}},
+    {"short name", {"-n", "t1", "x"}, 0, "", "", {"x-t1.enc"}},
+    {"the name .afm", {"-n", "t1", ".afm"}, 0, "", "", {"-t1.enc"}},
+    {"-nfoo acts as -n", {"-nfoo", "t1", "Cyberbas.afm"}, 0, "", "", {"Cyberbas-t1.enc"}},
+    {"encoding name case kept in file name", {"-n", "koi8-r", "Cyberbas.afm"}, 0, "", "", {"Cyberbas-koi8-r.enc"}},
+    {"options in any order, -p value", {"-p", "pfb", "Cyberbas", "-n", "t5"}, 0, "", "",
+     {"Cyberbas-t5.enc", "Cyberbas-t5.tex"}},
+    {"-o with .enc", {"-n", "t2a", "Cyberbas.afm", "-p", "-o", "Cyberbas-t2a.enc"}, 0, "", "",
+     {"Cyberbas-t2a.enc", "Cyberbas-t2a.tex"}},
+    {"-o gets .enc", {"-n", "t1", "Cyberbas.afm", "-o", "out"}, 0, "", "", {"out.enc"}},
+    {"-o .enc alone gets .enc", {"-n", "t1", "Cyberbas.afm", "-o", ".enc"}, 0, "", "", {".enc.enc"}},
+    {"-o upper-case .ENC gets .enc", {"-n", "t1", "Cyberbas.afm", "-o", "out.ENC"}, 0, "", "", {"out.ENC.enc"}},
+    {"empty -o derives the name", {"-o", "", "-n", "t1", "Cyberbas.afm"}, 0, "", "", {"Cyberbas-t1.enc"}},
+    {"-p followed by an option keeps ttf", {"-n", "t1", "-p", "-o", "x.enc", "Cyberbas.afm"}, 0, "", "",
+     {"x.enc", "x.tex"}},
+    {"empty argument then a name", {"", "Cyberbas.afm", "-n", "t1"}, 0, "", "", {"Cyberbas-t1.enc"}},
+    {"later -n replaces", {"-n", "t3", "Cyberbas.afm", "-n", "t1"}, 0, "", "", {"Cyberbas-t1.enc"}},
+    {"dump with derived prefix", {"Cyberbas.afm", "-d"}, 0, "", "", {"Cyberbas-jue0.enc"}},
+    {"dump with prefix and proof", {"Cyberbas.afm", "-d", "X", "-p"}, 0, "", "", {"Cyberbas-X0.enc", "Cyberbas-X-dump.tex"}},
+    {"later -d value replaces, bare -d keeps", {"Cyberbas.afm", "-d", "Y", "-d", "X", "-d"}, 0, "", "",
+     {"Cyberbas-X0.enc"}},
+    {"-o has no part in a dump", {"Cyberbas.afm", "-d", "-o", "out"}, 0, "", "", {"Cyberbas-jue0.enc"}},
+    {"empty -n with -d runs the dump only", {"-n", "", "Cyberbas.afm", "-d"}, 0, "", "", {"Cyberbas-jue0.enc"}},
+    {"named run and dump", {"-n", "t1", "Cyberbas.afm", "-d", "-p"}, 0, "", "",
+     {"Cyberbas-t1.enc", "Cyberbas-t1.tex", "Cyberbas-jue0.enc", "Cyberbas-jue-dump.tex"}},
+};
+
+class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLine, StatusConsoleAndFiles) {
+  const CommandLineCase& c = GetParam();
+  ScratchDirectory dir;
+  for (const auto& font : FixtureFonts) write_file(font, testing::afm_with_glyphs({"A", "space"}));
+  const auto result = run_slotwright(c.args);
+  EXPECT_EQ(result.status, c.status);
+  if (c.standard_output.starts_with("slotwright v1.05 ")) {
+    // The version line: fixed start, a credit of our own, one line end.
+    EXPECT_TRUE(result.standard_output.starts_with(c.standard_output)) << result.standard_output;
+    EXPECT_EQ(result.standard_output.find('\n'), result.standard_output.size() - 1);
+  } else {
+    EXPECT_EQ(result.standard_output, c.standard_output);
+  }
+  EXPECT_EQ(result.standard_error, c.standard_error);
+  std::vector<std::string> expected = FixtureFonts;
+  expected.insert(expected.end(), c.files_written.begin(), c.files_written.end());
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> present;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+    present.push_back(entry.path().filename().string());
+  std::sort(present.begin(), present.end());
+  EXPECT_EQ(present, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::ValuesIn(CommandLineCases),
+                         [](const auto& info) {
+                           std::string name = info.param.what;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+TEST(CommandLineValues, HeaderCarriesUpperCasedNameWhileFileKeepsCase) {
+  ScratchDirectory dir;
+  write_file("Cyberbas.afm", testing::afm_with_glyphs({"A"}));
+  ASSERT_EQ(run_slotwright({"-n", "KOI8-r", "Cyberbas.afm"}).status, 0);
+  const auto lines = read_lines("Cyberbas-KOI8-r.enc");
+  ASSERT_EQ(lines.size(), 258u);
+  EXPECT_EQ(lines[0], "/CyberbasKOI8-R [");
+}
+
+TEST(CommandLineValues, ProofExtensionAndDefault) {
+  ScratchDirectory dir;
+  write_file("Cyberbas.afm", testing::afm_with_glyphs({"A"}));
+  ASSERT_EQ(run_slotwright({"-n", "t1", "Cyberbas.afm", "-p"}).status, 0);
+  EXPECT_NE(read_file("Cyberbas-t1.tex").find("\\pdfmapline{+Cyberbas-t1 <Cyberbas-t1.enc <Cyberbas.ttf}\n"),
+            std::string::npos);
+  ASSERT_EQ(run_slotwright({"-n", "t1", "-p", "pfb", "-p", "Cyberbas.afm"}).status, 10);
+  ASSERT_EQ(run_slotwright({"-n", "t1", "-p", "pfb", "Cyberbas.afm", "-p"}).status, 0);
+  EXPECT_NE(read_file("Cyberbas-t1.tex").find("<Cyberbas.pfb}\n"), std::string::npos);
+}
+
+TEST(CommandLineValues, UpperCasedTouchesOnlyAsciiLetters) {
+  EXPECT_EQ(upper_cased("koi8-r"), "KOI8-R");
+  EXPECT_EQ(upper_cased("t2a\xe9z"), "T2A\xe9Z");
+  EXPECT_EQ(upper_cased(""), "");
+}
+
+TEST(Failures, ProofThatCannotBeOpenedKeepsTheEncodingFile) {
+  ScratchDirectory dir;
+  write_file("Cyberbas.afm", testing::afm_with_glyphs({"A"}));
+  std::filesystem::create_directory("Cyberbas-t1.tex");
+  const auto result = run_slotwright({"-n", "t1", "Cyberbas.afm", "-p"});
+  EXPECT_EQ(result.status, 4);
+  EXPECT_EQ(result.standard_error, "Cyberbas-t1.tex cannot be opened\n");
+  EXPECT_EQ(read_lines("Cyberbas-t1.enc").size(), 258u);
+}
+
+TEST(Failures, EncodingFileThatCannotBeOpened) {
+  ScratchDirectory dir;
+  write_file("Cyberbas.afm", testing::afm_with_glyphs({"A"}));
+  const auto result = run_slotwright({"-n", "t1", "Cyberbas.afm", "-o", "no-such-directory/out"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.standard_error, "no-such-directory/out.enc cannot be opened\n");
+}
+
+TEST(Failures, UnknownEncodingWritesNoFileAfterReadingTheFont) {
+  ScratchDirectory dir;
+  EXPECT_EQ(run_slotwright({"-n", "nope", "Cyberbas.afm"}).status, 3);  // the font is opened first
+  write_file("Cyberbas.afm", testing::afm_with_glyphs({"A"}));
+  EXPECT_EQ(run_slotwright({"-n", "nope", "Cyberbas.afm", "-p"}).status, 2);
+  EXPECT_FALSE(std::filesystem::exists("Cyberbas-nope.enc"));
+}
+
+// A full disk: the encoding file is a link to /dev/full, which accepts the
+// open and fails every write.
+TEST(Failures, EncodingFileWriteFailureIsReported) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this host";
+  ScratchDirectory dir;
+  write_file("Cyberbas.afm", testing::afm_with_glyphs({"A"}));
+  std::filesystem::create_symlink("/dev/full", "Cyberbas-t1.enc");
+  const auto result = run_slotwright({"-n", "t1", "Cyberbas.afm", "-p"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.standard_error, "Cyberbas-t1.enc cannot be written\n");
+  EXPECT_FALSE(std::filesystem::exists("Cyberbas-t1.tex"));
+}
+
+TEST(Failures, ProofWriteFailureIsReported) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this host";
+  ScratchDirectory dir;
+  write_file("Cyberbas.afm", testing::afm_with_glyphs({"A"}));
+  std::filesystem::create_symlink("/dev/full", "Cyberbas-t1.tex");
+  const auto result = run_slotwright({"-n", "t1", "Cyberbas.afm", "-p"});
+  EXPECT_EQ(result.status, 4);
+  EXPECT_EQ(result.standard_error, "Cyberbas-t1.tex cannot be written\n");
+  EXPECT_EQ(read_lines("Cyberbas-t1.enc").size(), 258u);
+}
+
+// The real program, as a build script runs it: statuses reach the shell.
+TEST(Executable, StatusesReachTheShell) {
+  ScratchDirectory dir;
+  write_file("F.afm", testing::afm_with_glyphs({"A"}));
+  const std::string program = SLOTWRIGHT_BINARY;
+  auto status_of = [&](const std::string& args) {
+    const int raw = std::system((program + " " + args + " >out.txt 2>err.txt").c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  };
+  EXPECT_EQ(status_of("-n t1 F.afm"), 0);
+  EXPECT_EQ(read_file("out.txt") + read_file("err.txt"), "");
+  EXPECT_EQ(status_of("-n t1 G.afm"), 3);
+  EXPECT_EQ(read_file("err.txt"), "G is not found\n");
+  EXPECT_EQ(status_of("--help"), 0);
+  EXPECT_EQ(read_file("out.txt"), UsageText);
+  EXPECT_EQ(status_of("-V"), 0);
+  EXPECT_TRUE(read_file("out.txt").starts_with("slotwright v1.05 "));
+  EXPECT_EQ(read_file("err.txt"), "");
+}
+
+}  // namespace
+}  // namespace slotwright
