@@ -81,3 +81,15 @@ inline RunResult run_slotwright(const std::vector<std::string>& args) {
 }
 
 }  // namespace slotwright::testing
+
+namespace slotwright::testing {
+
+/// A run state of its own, with console streams that tests can read.
+struct StateFixture {
+  std::ostringstream out;
+  std::ostringstream err;
+  TextFiles files;
+  RunState state{out, err, files};
+};
+
+}  // namespace slotwright::testing
