@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "driver/driver.h"
+#include "driver/messages.h"
 #include "test_support.h"
 
 namespace slotwright {
@@ -229,6 +230,41 @@ TEST(Executable, StatusesReachTheShell) {
   EXPECT_EQ(status_of("-V"), 0);
   EXPECT_TRUE(read_file("out.txt").starts_with("slotwright v1.05 "));
   EXPECT_EQ(read_file("err.txt"), "");
+}
+
+}  // namespace
+}  // namespace slotwright
+
+namespace slotwright {
+namespace {
+
+TEST(ReportAndExit, StatusesWithoutMessageWriteNothing) {
+  for (int status : {9, 13, 15, 99}) {
+    testing::StateFixture fixture;
+    try {
+      report_and_exit(fixture.state, status);
+      ADD_FAILURE() << "report_and_exit returned";
+    } catch (const ExitRequest& request) {
+      EXPECT_EQ(request.status, status);
+    }
+    EXPECT_EQ(fixture.out.str() + fixture.err.str(), "") << status;
+  }
+}
+
+TEST(ReportAndExit, MessagesReadTheNamesAtTheMomentOfTheCall) {
+  testing::StateFixture fixture;
+  fixture.state.output_name = "a/b.enc";
+  fixture.state.map_name = "a/b";
+  fixture.state.afm_name = "Font";
+  const std::pair<int, const char*> cases[] = {
+      {1, "a/b.enc cannot be opened\n"}, {3, "Font is not found\n"}, {4, "a/b.tex cannot be opened\n"},
+      {14, "a/b-dump.tex cannot be opened\n"}};
+  for (const auto& [status, message] : cases) {
+    fixture.err.str("");
+    EXPECT_THROW(report_and_exit(fixture.state, status), ExitRequest);
+    EXPECT_EQ(fixture.err.str(), message);
+  }
+  EXPECT_EQ(fixture.out.str(), "");
 }
 
 }  // namespace
