@@ -259,11 +259,11 @@ TEST(CyrillicSlotTables, T2DHoldsSmallAInTwoSlots) {
   EXPECT_EQ(T2DTable[0x80], 0);
 }
 
-// T2C has the el with tail the other way round from T2B: small at 0x8A,
-// capital at 0xAA.
-TEST(CyrillicSlotTables, T2CElWithTailStandsSmallFirst) {
-  EXPECT_EQ(T2CTable[0x8A], 0x04C6);
-  EXPECT_EQ(T2CTable[0xAA], 0x04C5);
+// The el with tail: capital in the capitals' half, small letter 0x20 further
+// on, in T2C as in T2B.
+TEST(CyrillicSlotTables, ElWithTailStandsCapitalFirst) {
+  EXPECT_EQ(T2CTable[0x8A], 0x04C5);
+  EXPECT_EQ(T2CTable[0xAA], 0x04C6);
   EXPECT_EQ(T2BTable[0x8A], 0x04C5);
   EXPECT_EQ(T2BTable[0xAA], 0x04C6);
 }
@@ -295,8 +295,7 @@ TEST(CyrillicSlotTables, CapitalsHaveTheirSmallLettersAtTheExpectedDistance) {
       {"T2A 0x80 and 0x90 rows", &T2ATable, 0x80, 0x9F, 0x20, 29, {}},
       {"T2A letter block", &T2ATable, 0xC0, 0xDF, 0x20, 32, {}},
       {"T2B 0x80 and 0x90 rows", &T2BTable, 0x80, 0x9F, 0x20, 26, {}},
-      // 0x8A holds a small letter (see T2CElWithTailStandsSmallFirst).
-      {"T2C 0x80 and 0x90 rows", &T2CTable, 0x80, 0x9F, 0x20, 24, {}},
+      {"T2C 0x80 and 0x90 rows", &T2CTable, 0x80, 0x9F, 0x20, 25, {}},
       // 0x85 holds the Greek capital nu, with no small letter at 0xA5.
       {"T2D 0x80 and 0x90 rows", &T2DTable, 0x80, 0x9F, 0x20, 24, {0x85}},
       {"X2 0x40 and 0x50 rows", &X2Table, 0x40, 0x5F, 0x20, 23, {}},
