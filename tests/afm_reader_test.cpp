@@ -169,12 +169,7 @@ TEST_P(TextMode, ReadsLikeATextStream) {
   EXPECT_EQ(font_glyphs(fixture->state), GetParam().names);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, TextMode, ::testing::ValuesIn(TextModeCases), [](const auto& info) {
-  std::string name = info.param.what;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Bytes, TextMode, ::testing::ValuesIn(TextModeCases), [](const auto& info) { return testing::case_name(info.param.what); });
 
 TEST(AfmReader, LongNamesAcrossBufferBoundaries) {
   std::string afm;

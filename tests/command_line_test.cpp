@@ -129,12 +129,7 @@ TEST_P(CommandLine, StatusConsoleAndFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::ValuesIn(CommandLineCases),
-                         [](const auto& info) {
-                           std::string name = info.param.what;
-                           for (char& ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+                         [](const auto& info) { return testing::case_name(info.param.what); });
 
 TEST(CommandLineValues, HeaderCarriesUpperCasedNameWhileFileKeepsCase) {
   ScratchDirectory dir;

@@ -149,12 +149,7 @@ TEST_P(Lookalike, ChoosesTheBestSubstitute) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Lookalike, ::testing::ValuesIn(LookalikeCases), [](const auto& info) {
-  std::string name = info.param.what;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, Lookalike, ::testing::ValuesIn(LookalikeCases), [](const auto& info) { return testing::case_name(info.param.what); });
 
 TEST(LookalikeSubstitution, EncodingCodesEqualTheTableAfterwards) {
   // T2A asks for Cyrillic capitals; this font has only Latin ones.
@@ -228,12 +223,7 @@ TEST_P(LigaturePresence, FollowsTheEncoding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, LigaturePresence, ::testing::ValuesIn(LigaturePresenceCases),
-                         [](const auto& info) {
-                           std::string name = info.param.encoding;
-                           for (char& ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+                         [](const auto& info) { return testing::case_name(info.param.encoding); });
 
 TEST(LigatureComments, WithoutFfOnlyFiAndFlOfTheFRules) {
   std::vector<CodePoint> codes;

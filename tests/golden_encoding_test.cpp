@@ -48,12 +48,7 @@ std::vector<std::string> directory_names() {
   return names;
 }
 
-INSTANTIATE_TEST_SUITE_P(Directory, GoldenEncoding, ::testing::ValuesIn(directory_names()), [](const auto& info) {
-  std::string name = info.param;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Directory, GoldenEncoding, ::testing::ValuesIn(directory_names()), [](const auto& info) { return testing::case_name(info.param); });
 
 }  // namespace
 }  // namespace slotwright

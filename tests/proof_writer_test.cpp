@@ -79,12 +79,7 @@ TEST_P(ProofCell, IsWrittenExactly) {
   EXPECT_TRUE(contains(proof, c.text)) << "missing: " << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProofCell, ::testing::ValuesIn(CellCases), [](const auto& info) {
-  std::string name = info.param.what;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, ProofCell, ::testing::ValuesIn(CellCases), [](const auto& info) { return testing::case_name(info.param.what); });
 
 std::size_t table_rows(const std::string& proof) {
   std::size_t rows = 0;

@@ -2,6 +2,7 @@
 // Helpers shared by the tests: scratch directories, whole runs in process,
 // and small AFM fixtures.
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -91,5 +92,16 @@ struct StateFixture {
   TextFiles files;
   RunState state{out, err, files};
 };
+
+}  // namespace slotwright::testing
+
+namespace slotwright::testing {
+
+/// `text` as a test name: every byte but letters and digits becomes "_".
+inline std::string case_name(std::string text) {
+  for (char& ch : text)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return text;
+}
 
 }  // namespace slotwright::testing
