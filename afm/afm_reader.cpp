@@ -1,6 +1,9 @@
 #include "afm/afm_reader.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "common/glyph_names.h"
@@ -10,77 +13,179 @@ namespace {
 
 constexpr char CtrlZ = 0x1A;
 
+// What each byte is to a glyph name: the blank and the semicolon end it,
+// and every byte that a PostScript name token cannot hold makes it unsafe.
+constexpr unsigned char EndsName = 1;
+constexpr unsigned char BreaksToken = 2;
+constexpr auto NameByteKinds = [] {
+  std::array<unsigned char, 256> kinds{};
+  for (int byte = 0; byte < 256; ++byte)
+    if (breaks_name_token(static_cast<unsigned char>(byte))) kinds[byte] = BreaksToken;
+  kinds[' '] |= EndsName;
+  kinds[';'] |= EndsName;
+  return kinds;
+}();
+
 // Splits a byte stream into lines the way a text stream of the old DOS
 // hosts reads them: a line ends at a line feed, every carriage return is
-// dropped wherever it stands, and a Ctrl-Z byte ends the input. Lines that
-// cannot be character metrics lines are not kept beyond their first two
-// bytes, so a huge header or binary noise costs no memory.
+// dropped wherever it stands, and a Ctrl-Z byte ends the input. The input
+// is read in blocks; a line that lies within one block and holds no
+// carriage return, as nearly every line does, is handed out in place. Lines
+// that cannot be character metrics lines are not kept beyond their first
+// two bytes, so a huge header or binary noise costs no memory.
 class AfmLines {
  public:
-  explicit AfmLines(std::istream& input) : input(input) {}
+  explicit AfmLines(std::istream& input) : input(input), buffer(std::make_unique_for_overwrite<char[]>(BlockSize)) {}
 
-  /// The next line that begins with "C ", or false at the end of the input.
-  bool next_metrics_line(std::string& line) {
-    line.clear();
-    bool skipping = false;
+  /// The next line that begins with "C ", valid until the next call; nothing
+  /// at the end of the input.
+  std::optional<std::string_view> next_metrics_line() {
+    carry.clear();
+    bool partial = false;   // carry holds the start of the current line
+    bool skipping = false;  // the current line is no metrics line
     while (true) {
-      if (position == filled && !refill()) return !skipping && is_metrics_line(line);
-      const char byte = buffer[position++];
-      if (byte == CtrlZ) {
-        ended = true;
-        position = filled = 0;
-        return !skipping && is_metrics_line(line);
+      if (!partial && !skipping) {
+        // Whole lines before the next carriage return of the block.
+        const char* line = buffer.get() + position;
+        const char* const limit = buffer.get() + clean_end();
+        while (const char* newline = static_cast<const char*>(std::memchr(line, '\n', static_cast<std::size_t>(limit - line)))) {
+          const std::string_view piece(line, static_cast<std::size_t>(newline - line));
+          line = newline + 1;
+          if (is_metrics_line(piece)) {
+            position = static_cast<std::size_t>(line - buffer.get());
+            return piece;
+          }
+        }
+        position = static_cast<std::size_t>(line - buffer.get());
       }
-      if (byte == '\r') continue;
-      if (byte == '\n') {
-        if (!skipping && is_metrics_line(line)) return true;
-        line.clear();
-        skipping = false;
-      } else if (!skipping) {
-        line.push_back(byte);
-        if (line.size() == 2 && !is_metrics_line(line)) skipping = true;
+      // A line that holds a carriage return or runs past the block, one
+      // piece at a time.
+      if (position == filled && !refill()) {
+        // The last line counts without a line feed.
+        if (partial && is_metrics_line(carry)) return std::string_view(carry);
+        return std::nullopt;
+      }
+      const std::size_t begin = position;
+      const void* newline = std::memchr(buffer.get() + begin, '\n', filled - begin);
+      const std::size_t end = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - buffer.get()) : filled;
+      position = newline ? end + 1 : filled;
+      if (!skipping) {
+        append_without_carriage_returns(std::string_view(buffer.get() + begin, end - begin));
+        partial = true;
+        if (carry.size() >= 2 && !is_metrics_line(carry)) {
+          carry.clear();
+          partial = false;
+          skipping = true;
+        }
+      }
+      if (newline) {
+        if (partial && is_metrics_line(carry)) return std::string_view(carry);
+        carry.clear();
+        partial = skipping = false;
       }
     }
   }
 
  private:
-  static bool is_metrics_line(const std::string& line) { return line.size() >= 2 && line[0] == 'C' && line[1] == ' '; }
+  static constexpr std::size_t BlockSize = 64 * 1024;
+
+  static bool is_metrics_line(std::string_view line) { return line.size() >= 2 && line[0] == 'C' && line[1] == ' '; }
+
+  // The position of the next carriage return of the block at or after the
+  // current position, or the end of the block; found again only when
+  // passed, since the block is read in order.
+  std::size_t clean_end() {
+    if (next_carriage_return < position) {
+      const void* found = std::memchr(buffer.get() + position, '\r', filled - position);
+      next_carriage_return = found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer.get()) : filled;
+    }
+    return next_carriage_return;
+  }
+
+  void append_without_carriage_returns(std::string_view piece) {
+    while (!piece.empty()) {
+      const std::size_t cr = piece.find('\r');
+      carry.append(piece.substr(0, cr));
+      if (cr == std::string_view::npos) break;
+      piece.remove_prefix(cr + 1);
+    }
+  }
 
   bool refill() {
     if (ended) return false;
-    const std::streamsize got = input.rdbuf() ? input.rdbuf()->sgetn(buffer.data(), buffer.size()) : 0;
+    const std::streamsize got = input.rdbuf() ? input.rdbuf()->sgetn(buffer.get(), BlockSize) : 0;
     position = 0;
     filled = got > 0 ? static_cast<std::size_t>(got) : 0;
-    if (filled == 0) ended = true;
+    // A Ctrl-Z is the end of the input: nothing after it is read.
+    if (const void* mark = std::memchr(buffer.get(), CtrlZ, filled)) {
+      filled = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer.get());
+      ended = true;
+    }
+    if (got <= 0) ended = true;
+    const void* cr = std::memchr(buffer.get(), '\r', filled);
+    next_carriage_return = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - buffer.get()) : filled;
     return filled > 0;
   }
 
   std::istream& input;
-  std::array<char, 64 * 1024> buffer{};
+  std::unique_ptr<char[]> buffer;
+  std::string carry;  // a line that spans blocks or holds carriage returns
   std::size_t position = 0;
   std::size_t filled = 0;
+  std::size_t next_carriage_return = 0;
   bool ended = false;
 };
+
+// A glyph name cut out of a metrics line, and whether it is one PostScript
+// name token, found in the same pass over its bytes.
+struct CutName {
+  std::string_view name;
+  bool safe;
+  std::uint32_t hash;  // its GlyphNameHash
+};
+
+std::optional<CutName> cut_glyph_name(std::string_view line) {
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  // The first "N ": each N in turn, until one is followed by a blank.
+  const char* key = begin;
+  while (true) {
+    key = static_cast<const char*>(std::memchr(key, 'N', static_cast<std::size_t>(end - key)));
+    if (!key || key + 1 == end) return std::nullopt;
+    if (key[1] == ' ') break;
+    ++key;
+  }
+  const char* start = key + 2;
+  while (start != end && *start == ' ') ++start;
+  // "N " followed only by blanks: no character where a name could start.
+  if (start == end) return std::nullopt;
+  const char* stop = start;
+  unsigned char kinds = 0;
+  std::uint32_t hash = GlyphNameHash::Start;
+  for (; stop != end; ++stop) {
+    const auto byte = static_cast<unsigned char>(*stop);
+    const unsigned char kind = NameByteKinds[byte];
+    if (kind & EndsName) break;
+    kinds |= kind;
+    hash = GlyphNameHash::step(hash, byte);
+  }
+  return CutName{std::string_view(start, static_cast<std::size_t>(stop - start)), (kinds & BreaksToken) == 0, hash};
+}
 
 // The code point a glyph name serves: a listed name its first row's code
 // point, otherwise the digits of a hexadecimal form. Names that could not
 // stand in an encoding file as one PostScript name serve nothing.
-std::optional<CodePoint> resolve_glyph_name(const RunState& state, GlyphName name) {
-  if (!is_safe_glyph_name(name)) return std::nullopt;
-  if (auto code = state.codes_by_name.first_code(name)) return code;
+std::optional<CodePoint> resolve_glyph_name(const RunState& state, GlyphName name, const CutName& cut) {
+  if (!cut.safe) return std::nullopt;
+  if (auto code = state.codes_by_name.first_code(name, cut.hash)) return code;
   return hexadecimal_form_code(name);
 }
 
 }  // namespace
 
 std::optional<std::string_view> glyph_name_of_line(std::string_view line) {
-  const std::size_t key = line.find("N ");
-  if (key == std::string_view::npos) return std::nullopt;
-  const std::size_t start = line.find_first_not_of(' ', key + 2);
-  // "N " followed only by blanks: no character where a name could start.
-  if (start == std::string_view::npos) return std::nullopt;
-  const std::size_t end = line.find_first_of(" ;", start);
-  return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+  if (auto cut = cut_glyph_name(line)) return cut->name;
+  return std::nullopt;
 }
 
 void read_afm_glyphs(RunState& state) {
@@ -88,12 +193,11 @@ void read_afm_glyphs(RunState& state) {
   // complete before the first line is read.
   state.enc_lines[257] = "] def";
   AfmLines lines(*state.afm_input);
-  std::string line;
-  while (lines.next_metrics_line(line)) {
-    const auto name = glyph_name_of_line(line);
-    if (!name) continue;
-    const GlyphName stored = state.glyph_names.add(*name);
-    if (auto code = resolve_glyph_name(state, stored)) state.glyph_by_code.set(*code, stored);
+  while (const auto line = lines.next_metrics_line()) {
+    const auto cut = cut_glyph_name(*line);
+    if (!cut) continue;
+    const GlyphName stored = state.glyph_names.add(cut->name);
+    if (auto code = resolve_glyph_name(state, stored, *cut)) state.glyph_by_code.set(*code, stored);
     state.font_glyphs.push_back(stored);
   }
   state.glyph_by_code.finish();

@@ -40,7 +40,7 @@ class EncodingsByName {
   };
   static constexpr std::size_t RowCount = 29;
   std::array<Entry, RowCount> entries{};
-  std::array<SlotTable, RowCount> copies{};
+  std::array<SlotTable, RowCount> copies;  // written by fill before any use
   std::size_t count = 0;
 };
 

@@ -38,10 +38,35 @@ constexpr std::size_t DistinctNames = [] {
   return count;
 }();
 
-// The first position in RowsByName whose name is not less than `name`.
-const std::uint16_t* lower_bound_by_name(GlyphName name) {
-  return std::lower_bound(RowsByName.begin(), RowsByName.end(), name,
-                          [](std::uint16_t row, GlyphName key) { return GlyphListRows[row].name < key; });
+// A hash table over the distinct names, built at compile time: each used
+// slot holds 1 + the position in RowsByName of the first row of its name.
+// A lookup hashes the name once and compares it with one row, or with a few
+// where names collide, instead of a binary search of string comparisons.
+constexpr std::size_t NameSlotCount = 16384;
+static_assert(NameSlotCount >= 2 * RowCount && RowCount < 65535, "a sparse table of 16-bit entries");
+constexpr std::size_t NameSlotMask = NameSlotCount - 1;
+
+constexpr auto NameSlots = [] {
+  std::array<std::uint16_t, NameSlotCount> slots{};
+  for (std::size_t i = 0; i < RowCount; ++i) {
+    const GlyphName name = GlyphListRows[RowsByName[i]].name;
+    if (i > 0 && name == GlyphListRows[RowsByName[i - 1]].name) continue;
+    std::size_t slot = GlyphNameHash::of(name) & NameSlotMask;
+    while (slots[slot] != 0) slot = (slot + 1) & NameSlotMask;
+    slots[slot] = static_cast<std::uint16_t>(i + 1);
+  }
+  return slots;
+}();
+
+// The position in RowsByName of the first row of `name`, or nullptr when
+// the name is no key.
+const std::uint16_t* first_row_of(GlyphName name, std::uint32_t hash) {
+  for (std::size_t slot = hash & NameSlotMask;; slot = (slot + 1) & NameSlotMask) {
+    const std::uint16_t entry = NameSlots[slot];
+    if (entry == 0) return nullptr;
+    const std::uint16_t* position = RowsByName.data() + (entry - 1);
+    if (GlyphListRows[*position].name == name) return position;
+  }
 }
 
 }  // namespace
@@ -50,15 +75,21 @@ std::span<const GlyphListRow> glyph_list() { return GlyphListRows; }
 
 std::vector<CodePoint> CodesByName::codes(GlyphName name) const {
   std::vector<CodePoint> result;
-  for (auto it = lower_bound_by_name(name); it != RowsByName.end() && GlyphListRows[*it].name == name; ++it)
+  const std::uint16_t* position = first_row_of(name, GlyphNameHash::of(name));
+  if (!position) return result;
+  for (auto it = position; it != RowsByName.end() && GlyphListRows[*it].name == name; ++it)
     result.push_back(GlyphListRows[*it].code);
   return result;
 }
 
 std::optional<CodePoint> CodesByName::first_code(GlyphName name) const {
-  auto it = lower_bound_by_name(name);
-  if (it == RowsByName.end() || GlyphListRows[*it].name != name) return std::nullopt;
-  return GlyphListRows[*it].code;
+  return first_code(name, GlyphNameHash::of(name));
+}
+
+std::optional<CodePoint> CodesByName::first_code(GlyphName name, std::uint32_t hash) const {
+  const std::uint16_t* position = first_row_of(name, hash);
+  if (!position) return std::nullopt;
+  return GlyphListRows[*position].code;
 }
 
 std::size_t CodesByName::key_count() const { return DistinctNames; }

@@ -2,6 +2,7 @@
 // The built-in glyph name list and its index `codes_by_name`.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -19,9 +20,22 @@ struct GlyphListRow {
 /// Every row of the glyph name list, in row order.
 std::span<const GlyphListRow> glyph_list();
 
+/// The hash by which glyph names are looked up (FNV-1a over the bytes). A
+/// reader that walks a name byte by byte anyway can hash it on the way.
+struct GlyphNameHash {
+  static constexpr std::uint32_t Start = 2166136261u;
+  static constexpr std::uint32_t step(std::uint32_t hash, unsigned char byte) { return (hash ^ byte) * 16777619u; }
+  static constexpr std::uint32_t of(GlyphName name) {
+    std::uint32_t hash = Start;
+    for (char c : name) hash = step(hash, static_cast<unsigned char>(c));
+    return hash;
+  }
+};
+
 /// Glyph name to the code points of all rows that carry it, in row order.
-/// The index is compiled in (a sorted array of row numbers), so building it
-/// costs nothing at start-up and every lookup is a binary search.
+/// The index is compiled in (row numbers sorted by name, and a hash table
+/// over the names), so building it costs nothing at start-up and a lookup
+/// is one hash and about one comparison.
 class CodesByName {
  public:
   /// The code points of the rows carrying `name`, in row order; empty when
@@ -29,6 +43,8 @@ class CodesByName {
   std::vector<CodePoint> codes(GlyphName name) const;
   /// The code point a glyph name resolves to: that of its first row.
   std::optional<CodePoint> first_code(GlyphName name) const;
+  /// The same, for a name whose GlyphNameHash is known.
+  std::optional<CodePoint> first_code(GlyphName name, std::uint32_t hash) const;
   bool contains(GlyphName name) const { return first_code(name).has_value(); }
   /// The number of distinct names.
   std::size_t key_count() const;

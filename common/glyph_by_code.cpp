@@ -4,29 +4,60 @@
 
 namespace slotwright {
 
-void GlyphByCode::set(CodePoint code, GlyphName name) {
-  if (!entries.empty() && entries.back().first >= code) sorted = false;
-  entries.emplace_back(code, name);
+// Fibonacci hashing: the high bits of the code point times 2^32 / phi.
+std::size_t GlyphByCode::slot_of(CodePoint code) const {
+  return (static_cast<std::uint32_t>(code) * 0x9E3779B1u) >> (32 - slot_bits);
 }
 
-void GlyphByCode::finish() {
-  if (sorted) return;
-  auto by_code = [](const auto& a, const auto& b) { return a.first < b.first; };
-  std::stable_sort(entries.begin(), entries.end(), by_code);
-  // Of the records of one code point keep the last, the one of the latest line.
-  std::vector<std::pair<CodePoint, GlyphName>> kept;
-  kept.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    if (i + 1 == entries.size() || entries[i + 1].first != entries[i].first) kept.push_back(entries[i]);
-  entries.swap(kept);
-  sorted = true;
+// Doubles the table and enters every entry again; the table stays at most
+// half full, so probes are short.
+void GlyphByCode::grow() {
+  slot_bits = std::max(slot_bits + 1, 8);
+  slots.assign(std::size_t{1} << slot_bits, 0);
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::size_t slot = slot_of(entries[i].first);
+    while (slots[slot] != 0) slot = (slot + 1) & mask;
+    slots[slot] = static_cast<std::uint32_t>(i + 1);
+  }
+}
+
+void GlyphByCode::set(CodePoint code, GlyphName name) {
+  if (2 * (entries.size() + 1) > slots.size()) {
+    // Room for a typical font from the start: 1024 entries, 2048 slots.
+    if (slots.empty()) {
+      entries.reserve(1024);
+      slot_bits = 10;
+    }
+    grow();
+  }
+  const std::size_t mask = slots.size() - 1;
+  std::size_t slot = slot_of(code);
+  for (; slots[slot] != 0; slot = (slot + 1) & mask) {
+    auto& entry = entries[slots[slot] - 1];
+    if (entry.first == code) {
+      entry.second = name;
+      return;
+    }
+  }
+  entries.emplace_back(code, name);
+  slots[slot] = static_cast<std::uint32_t>(entries.size());
 }
 
 const GlyphName* GlyphByCode::find(CodePoint code) const {
-  auto it = std::lower_bound(entries.begin(), entries.end(), code,
-                             [](const auto& entry, CodePoint c) { return entry.first < c; });
-  if (it == entries.end() || it->first != code) return nullptr;
-  return &it->second;
+  if (slots.empty()) return nullptr;
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t slot = slot_of(code); slots[slot] != 0; slot = (slot + 1) & mask) {
+    const auto& entry = entries[slots[slot] - 1];
+    if (entry.first == code) return &entry.second;
+  }
+  return nullptr;
+}
+
+std::vector<std::pair<CodePoint, GlyphName>> GlyphByCode::sorted_entries() const {
+  auto sorted = entries;
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return sorted;
 }
 
 }  // namespace slotwright

@@ -2,6 +2,7 @@
 // `glyph_by_code`: the font's glyph for each code point it can show.
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -9,26 +10,32 @@
 
 namespace slotwright {
 
-/// An ordered map from code point to glyph name, filled while the AFM file
-/// is read and read-only afterwards. Entries are appended as the file names
-/// them and sorted once by `finish`, where the last entry for a code point
-/// wins, as the last line of the file does. A flat sorted array keeps the
-/// memory of a font with tens of thousands of glyphs small.
+/// A map from code point to glyph name, filled while the AFM file is read
+/// and read-only afterwards; a later record for a code point replaces the
+/// earlier one, as the last line of the file wins. The entries stand in a
+/// flat array, one per code point, found through an open-addressing hash
+/// table of their positions: recording and finding cost a few instructions
+/// each, and a font with tens of thousands of glyphs stays small.
 class GlyphByCode {
  public:
   /// Records `name` for `code`, replacing an earlier record for it.
   void set(CodePoint code, GlyphName name);
-  /// Puts the records in code point order; call once reading has ended.
-  void finish();
+  /// Marks the end of reading; the map is complete and read-only afterwards.
+  void finish() {}
   /// The glyph for `code`, or nullptr when the font has none.
   const GlyphName* find(CodePoint code) const;
   bool contains(CodePoint code) const { return find(code) != nullptr; }
   std::size_t size() const { return entries.size(); }
-  const std::vector<std::pair<CodePoint, GlyphName>>& sorted_entries() const { return entries; }
+  /// The entries in code point order.
+  std::vector<std::pair<CodePoint, GlyphName>> sorted_entries() const;
 
  private:
-  std::vector<std::pair<CodePoint, GlyphName>> entries;
-  bool sorted = true;
+  std::size_t slot_of(CodePoint code) const;
+  void grow();
+
+  std::vector<std::pair<CodePoint, GlyphName>> entries;  // in the order first recorded
+  std::vector<std::uint32_t> slots;                      // 0 for none, else 1 + entry position
+  int slot_bits = 0;
 };
 
 }  // namespace slotwright

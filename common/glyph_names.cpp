@@ -1,17 +1,23 @@
 #include "common/glyph_names.h"
 
+#include <array>
+
 namespace slotwright {
 
+namespace {
+
+// The bytes a PostScript name token cannot hold, as a table of 256 flags.
+constexpr auto TokenBreakers = [] {
+  std::array<bool, 256> breaks{};
+  for (int byte = 0; byte < 256; ++byte) breaks[byte] = breaks_name_token(static_cast<unsigned char>(byte));
+  return breaks;
+}();
+
+}  // namespace
+
 bool is_safe_glyph_name(GlyphName name) {
-  for (unsigned char byte : name) {
-    if (byte <= 0x20 || byte == 0x7F) return false;
-    switch (byte) {
-      case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%':
-        return false;
-      default:
-        break;
-    }
-  }
+  for (unsigned char byte : name)
+    if (TokenBreakers[byte]) return false;
   return true;
 }
 

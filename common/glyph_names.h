@@ -7,6 +7,18 @@
 
 namespace slotwright {
 
+/// True for a byte that a PostScript name token cannot hold: 0x00 to 0x20,
+/// 0x7F and ( ) < > [ ] { } / %.
+constexpr bool breaks_name_token(unsigned char byte) {
+  if (byte <= 0x20 || byte == 0x7F) return true;
+  switch (byte) {
+    case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%':
+      return true;
+    default:
+      return false;
+  }
+}
+
 /// True when `name` can stand in an output as one PostScript name token: no
 /// byte from 0x00 to 0x20, no 0x7F and none of ( ) < > [ ] { } / %. Any other
 /// name could change what an encoding file does as PostScript, so it is

@@ -9,7 +9,7 @@ std::string_view NameStore::add(std::string_view name) {
   if (name.empty()) return {};
   if (capacity - used < name.size()) {
     const std::size_t size = std::max(BlockSize, name.size());
-    blocks.push_back(std::make_unique<char[]>(size));
+    blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
     used = 0;
     capacity = size;
   }

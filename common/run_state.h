@@ -13,6 +13,7 @@
 #include "catalogue/encoding_directory.h"
 #include "catalogue/equivalence_table.h"
 #include "catalogue/glyph_list.h"
+#include "common/code_flags.h"
 #include "common/glyph_by_code.h"
 #include "common/name_store.h"
 #include "common/text_files.h"
@@ -44,7 +45,7 @@ struct RunState {
   NameStore glyph_names;  ///< owns the bytes behind font_glyphs and glyph_by_code
   GlyphByCode glyph_by_code;
   std::vector<GlyphName> font_glyphs;
-  std::map<CodePoint, bool> encoding_codes;
+  CodeFlags encoding_codes;
   std::array<std::string, 258> enc_lines;
 
   // Declared last so that they are closed first, whatever ends the run.

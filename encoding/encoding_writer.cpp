@@ -1,5 +1,7 @@
 #include "encoding/encoding_builder.h"
 
+#include <cstring>
+
 namespace slotwright {
 
 std::string_view file_name_part(std::string_view path) {
@@ -19,7 +21,16 @@ void write_encoding_file(RunState& state) {
   std::ostream& out = *state.encoding_output;
   if (!state.dump_requested)
     for (const LigatureRule& rule : ligature_rules()) write_ligkern_line(state, rule.result, rule.first, rule.second);
-  for (const std::string& line : state.enc_lines) out << line << '\n';
+  // The 258 lines go out in one write.
+  std::size_t size = 0;
+  for (const std::string& line : state.enc_lines) size += line.size() + 1;
+  std::string text(size, '\n');
+  char* next = text.data();
+  for (const std::string& line : state.enc_lines) {
+    std::memcpy(next, line.data(), line.size());
+    next += line.size() + 1;  // past the line feed already there
+  }
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 }  // namespace slotwright

@@ -11,7 +11,7 @@ void set_slot_line(std::string& line, GlyphName glyph) {
 void mark_encoding_codes(RunState& state) {
   // Empty slots are not skipped: code point 0 is flagged whenever the table
   // has one; nothing later asks for it.
-  for (CodePoint code : *state.selected_table()) state.encoding_codes[code] = true;
+  state.encoding_codes.set_all(*state.selected_table());
 }
 
 void fill_slot_lines(RunState& state) {

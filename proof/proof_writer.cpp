@@ -1,7 +1,6 @@
 #include "proof/proof_writer.h"
 
 #include <array>
-#include <cstdio>
 
 #include "encoding/encoding_builder.h"
 
@@ -37,40 +36,81 @@ static_assert(std::size(ProofLines) == 21);
 
 constexpr char UpperHexDigits[] = "0123456789ABCDEF";
 
-// `value` in upper-case hexadecimal with at least `digits` digits.
-std::string upper_hex(unsigned value, int digits) {
-  std::array<char, 16> text{};
-  const int length = std::snprintf(text.data(), text.size(), "%0*X", digits, value);
-  return std::string(text.data(), static_cast<std::size_t>(length));
+// Appends `value` in upper-case hexadecimal with at least `digits` digits.
+void append_upper_hex(std::string& out, unsigned value, int digits) {
+  char text[8];
+  int start = 8;
+  do {
+    text[--start] = UpperHexDigits[value & 0xF];
+    value >>= 4;
+  } while (value != 0 && start > 0);
+  while (8 - start < digits && start > 0) text[--start] = '0';
+  out.append(text + start, static_cast<std::size_t>(8 - start));
 }
 
-// The number field of slot k: the code point of the table when the
-// encoding has one (nothing for an empty slot), the slot number otherwise.
-std::string number_field(const SlotTable* table, unsigned slot) {
-  if (!table) return std::to_string(slot);
-  const CodePoint code = (*table)[slot];
-  return code == 0 ? std::string() : upper_hex(static_cast<unsigned>(code), 4);
+void append_decimal(std::string& out, unsigned value) {
+  char text[10];
+  int start = 10;
+  do {
+    text[--start] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  out.append(text + start, static_cast<std::size_t>(10 - start));
 }
 
-// The name field of slot k: the glyph name of its slot line, nothing for
-// "/.notdef".
-std::string name_field(const std::string& slot_line) {
-  if (slot_line == "/.notdef") return {};
-  return tex_printable(std::string_view(slot_line).substr(1));
-}
+// The bytes that TeX would act on: "_" and \ # $ % & ^ ~ { }.
+constexpr auto TexSpecials = [] {
+  std::array<bool, 256> special{};
+  for (unsigned char c : std::string_view("_\\#$%&^~{}")) special[c] = true;
+  return special;
+}();
 
-void write_cell(std::ostream& out, const RunState& state, const SlotTable* table, unsigned slot) {
-  out << (slot % 2 == 0 ? R"(\mone{)" : R"(\mtwo{)") << R"(\char")" << upper_hex(slot, 2) << "}{"
-      << name_field(state.enc_lines[slot + 1]) << "}{" << number_field(table, slot) << '}';
-}
-
-void write_row(std::ostream& out, const RunState& state, const SlotTable* table, unsigned row) {
-  out << R"(\mthree{)" << UpperHexDigits[row] << "0}&";
-  for (unsigned column = 0; column < 16; ++column) {
-    write_cell(out, state, table, 16 * row + column);
-    out << (column < 15 ? "&" : "\\cr\n");
+void append_tex_printable(std::string& out, std::string_view text) {
+  // Runs of ordinary bytes go out whole; most names have no special byte.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!TexSpecials[static_cast<unsigned char>(c)]) continue;
+    out.append(text.substr(run, i - run));
+    run = i + 1;
+    if (c == '_') {
+      out += R"(\_)";
+    } else {
+      out += R"(\char")";
+      append_upper_hex(out, static_cast<unsigned char>(c), 2);
+    }
   }
-  out << ProofLines[20] << '\n';
+  out.append(text.substr(run));
+}
+
+// One cell: the glyph of slot k, its name field (nothing for "/.notdef")
+// and its number field (the code point of the table when the encoding has
+// one, nothing for an empty slot; the slot number otherwise).
+void append_cell(std::string& out, const RunState& state, const SlotTable* table, unsigned slot) {
+  out += slot % 2 == 0 ? R"(\mone{\char")" : R"(\mtwo{\char")";
+  append_upper_hex(out, slot, 2);
+  out += "}{";
+  const std::string& slot_line = state.enc_lines[slot + 1];
+  if (slot_line != "/.notdef") append_tex_printable(out, std::string_view(slot_line).substr(1));
+  out += "}{";
+  if (!table) {
+    append_decimal(out, slot);
+  } else if (const CodePoint code = (*table)[slot]; code != 0) {
+    append_upper_hex(out, static_cast<unsigned>(code), 4);
+  }
+  out += '}';
+}
+
+void append_row(std::string& out, const RunState& state, const SlotTable* table, unsigned row) {
+  out += R"(\mthree{)";
+  out += UpperHexDigits[row];
+  out += "0}&";
+  for (unsigned column = 0; column < 16; ++column) {
+    append_cell(out, state, table, 16 * row + column);
+    out += column < 15 ? "&" : "\\cr\n";
+  }
+  out += ProofLines[20];
+  out += '\n';
 }
 
 }  // namespace
@@ -78,16 +118,7 @@ void write_row(std::ostream& out, const RunState& state, const SlotTable* table,
 std::string tex_printable(std::string_view text) {
   std::string printable;
   printable.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '_': printable += R"(\_)"; break;
-      case '\\': case '#': case '$': case '%': case '&': case '^': case '~': case '{': case '}':
-        printable += R"(\char")";
-        printable += upper_hex(static_cast<unsigned char>(c), 2);
-        break;
-      default: printable += c;
-    }
-  }
+  append_tex_printable(printable, text);
   return printable;
 }
 
@@ -96,20 +127,38 @@ void write_proof_preamble(RunState& state) {
 }
 
 void write_proof_table(RunState& state) {
-  std::ostream& out = *state.proof_stream;
+  // The table is composed in memory and goes out in one write.
+  std::string out;
+  out.reserve(16384);
   // The proof is compiled in its own directory, beside the encoding file,
   // the TFM and the font file, so it names them without directory parts.
   const std::string_view map_name = file_name_part(state.map_name);
-  out << ProofLines[11] << map_name << " <" << file_name_part(state.output_name) << " <"
-      << file_name_part(state.afm_name) << '.' << state.font_extension << "}\n";
-  out << ProofLines[12] << map_name << " at 14pt\n";
-  out << ProofLines[13] << tex_printable(file_name_part(state.afm_name)) << ' ' << tex_printable(state.encoding_name)
-      << "}\n";
-  for (int i = 14; i <= 20; ++i) out << ProofLines[i] << '\n';
+  out += ProofLines[11];
+  out += map_name;
+  out += " <";
+  out += file_name_part(state.output_name);
+  out += " <";
+  out += file_name_part(state.afm_name);
+  out += '.';
+  out += state.font_extension;
+  out += "}\n";
+  out += ProofLines[12];
+  out += map_name;
+  out += " at 14pt\n";
+  out += ProofLines[13];
+  append_tex_printable(out, file_name_part(state.afm_name));
+  out += ' ';
+  append_tex_printable(out, state.encoding_name);
+  out += "}\n";
+  for (int i = 14; i <= 20; ++i) {
+    out += ProofLines[i];
+    out += '\n';
+  }
   const SlotTable* table = state.encodings_by_name.find(state.encoding_name);
   const unsigned rows = is_seven_bit_encoding(state.encoding_name) ? 8 : 16;
-  for (unsigned row = 0; row < rows; ++row) write_row(out, state, table, row);
-  out << "}}}\n";
+  for (unsigned row = 0; row < rows; ++row) append_row(out, state, table, row);
+  out += "}}}\n";
+  state.proof_stream->write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
 void write_proof_end(RunState& state) { *state.proof_stream << R"(\bye)" << '\n'; }
