@@ -1,0 +1,367 @@
+// libFuzzer target: one whole run of the program in memory per input.
+//
+// The first byte chooses the command line, the rest is the AFM file:
+//   bits 1..5 (byte >> 1 & 31): 0..28 "-n" with that directory row, 29 "-d",
+//             30 "-n T1 -d", 31 "-d OT" (dump runs named OT1, OT2, ... that
+//             are directory names, some of them seven-bit);
+//   bit 0:    "-p" as well;
+//   bits 6..7: 0 plain, 1 the encoding name in lower case, 2 the first file
+//             opened for writing cannot be opened, 3 every output fails after
+//             WriteLimit bytes (a full disk).
+// Besides the sanitizers, every run is checked against what the program
+// promises: the status and its one-line message, the exact dump files
+// (against a plain reading of the AFM bytes written here), the form of every
+// encoding file and proof, and that no glyph name that is not a single
+// PostScript name token reaches any output.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/encoding_directory.h"
+#include "driver/driver.h"
+#include "driver/run.h"
+
+namespace {
+
+using slotwright::TextFiles;
+
+constexpr std::size_t WriteLimit = 1000;
+constexpr const char* AfmName = "Fuzz";
+
+[[noreturn]] void fail(const std::string& what) {
+  std::fprintf(stderr, "run check failed: %s\n", what.c_str());
+  std::abort();
+}
+
+void check(bool condition, const std::string& what) {
+  if (!condition) fail(what);
+}
+
+// Reads the AFM bytes in place.
+class MemoryInput : public std::streambuf {
+ public:
+  MemoryInput(const std::uint8_t* data, std::size_t size) {
+    char* begin = const_cast<char*>(reinterpret_cast<const char*>(data));
+    setg(begin, begin, begin + size);
+  }
+};
+
+// Appends to a string; with a limit, refuses (and remembers refusing) the
+// bytes that would grow it past the limit.
+class MemoryOutput : public std::streambuf {
+ public:
+  MemoryOutput(std::string& target, bool& refused, std::size_t limit) : target(target), refused(refused), limit(limit) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    if (target.size() >= limit) {
+      refused = true;
+      return traits_type::eof();
+    }
+    target.push_back(traits_type::to_char_type(c));
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    const std::size_t room = limit - std::min(limit, target.size());
+    const std::size_t taken = std::min(room, static_cast<std::size_t>(n));
+    if (taken < static_cast<std::size_t>(n)) refused = true;
+    target.append(s, taken);
+    return static_cast<std::streamsize>(taken);
+  }
+
+ private:
+  std::string& target;
+  bool& refused;
+  std::size_t limit;
+};
+
+class OutputStream : public std::ostream {
+ public:
+  OutputStream(std::string& target, bool& refused, std::size_t limit)
+      : std::ostream(nullptr), buffer(target, refused, limit) {
+    rdbuf(&buffer);
+  }
+
+ private:
+  MemoryOutput buffer;
+};
+
+class MemoryFiles : public TextFiles {
+ public:
+  MemoryFiles(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
+
+  std::unique_ptr<std::istream> open_for_reading(const std::string& name) override {
+    if (name != std::string(AfmName) + ".afm") return nullptr;
+    input = std::make_unique<MemoryInput>(data, size);
+    return std::make_unique<std::istream>(input.get());
+  }
+
+  std::unique_ptr<std::ostream> open_for_writing(const std::string& name) override {
+    opened.push_back(name);
+    if (fail_first_open && opened.size() == 1) return nullptr;
+    std::string& file = files[name];
+    file.clear();
+    bool& file_refused = refused[name];
+    file_refused = false;
+    return std::make_unique<OutputStream>(file, file_refused, write_limit);
+  }
+
+  bool fail_first_open = false;
+  std::size_t write_limit = static_cast<std::size_t>(-1);
+  std::vector<std::string> opened;
+  std::map<std::string, std::string> files;
+  std::map<std::string, bool> refused;  // a write to the file was refused
+
+ private:
+  const std::uint8_t* data;
+  std::size_t size;
+  std::unique_ptr<MemoryInput> input;
+};
+
+// A glyph name that can stand in an output as one PostScript name token.
+bool is_name_token(std::string_view name) {
+  for (unsigned char byte : name)
+    if (byte <= 0x20 || byte == 0x7F || std::string_view("()<>[]{}/%").find(static_cast<char>(byte)) != std::string_view::npos)
+      return false;
+  return true;
+}
+
+// The glyph names of the AFM bytes in file order, read the plain way: a
+// Ctrl-Z ends the input, carriage returns are dropped, lines end at line
+// feeds, and each line that begins with "C " and holds "N " followed by a
+// non-blank names the glyph up to the next blank or semicolon.
+std::vector<std::string> reference_glyph_names(std::string_view bytes) {
+  std::string text(bytes.substr(0, bytes.find('\x1A')));
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    if (line.size() < 2 || line[0] != 'C' || line[1] != ' ') continue;
+    const std::size_t key = line.find("N ");
+    if (key == std::string_view::npos) continue;
+    std::size_t first = key + 2;
+    while (first < line.size() && line[first] == ' ') ++first;
+    if (first == line.size()) continue;
+    std::size_t last = first;
+    while (last < line.size() && line[last] != ' ' && line[last] != ';') ++last;
+    names.emplace_back(line.substr(first, last - first));
+  }
+  return names;
+}
+
+std::vector<std::string> split_lines(const std::string& text, const std::string& file) {
+  check(text.empty() || text.back() == '\n', file + ": last line without a line end");
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// No byte of an output is a control byte other than the line feed, nor 0x7F:
+// the only names written come from the font, and only name tokens do.
+void check_plain_text(const std::string& text, const std::string& file) {
+  for (unsigned char byte : text)
+    check(byte == '\n' || (byte >= 0x20 && byte != 0x7F), file + ": control byte in output");
+}
+
+bool is_seven_bit(std::string_view name) {
+  return name == "LO1" || name == "OT1" || name == "OT1TT" || name == "OT2" || name == "OT6";
+}
+
+// A named encoding file: ligature lines, header, 256 slots, closing line;
+// every name a name token of the font.
+void check_named_encoding(const std::string& text, const std::string& file, const std::string& encoding,
+                          bool ligatures_allowed, const std::set<std::string>& font) {
+  check_plain_text(text, file);
+  const auto lines = split_lines(text, file);
+  std::size_t i = 0;
+  auto font_token = [&](std::string_view name) { return !name.empty() && is_name_token(name) && font.count(std::string(name)); };
+  while (i < lines.size() && lines[i].starts_with("% LIGKERN ")) {
+    check(ligatures_allowed, file + ": ligature line in a file with -d");
+    std::istringstream words(lines[i].substr(10));
+    std::string first, second, arrow, result, end, extra;
+    words >> first >> second >> arrow >> result >> end;
+    check(arrow == "=:" && end == ";" && !(words >> extra), file + ": malformed ligature line");
+    check(font_token(first) && font_token(second) && font_token(result), file + ": ligature names a non-font glyph");
+    check(lines[i] == "% LIGKERN " + first + " " + second + " =: " + result + " ;", file + ": ligature line spacing");
+    ++i;
+  }
+  check(i <= 13, file + ": more than 13 ligature lines");
+  check(lines.size() == i + 258, file + ": wrong number of lines");
+  check(lines[i] == "/" + std::string(AfmName) + encoding + " [", file + ": header line");
+  for (std::size_t slot = 0; slot < 256; ++slot) {
+    const std::string& line = lines[i + 1 + slot];
+    check(line.size() > 1 && line[0] == '/', file + ": slot line without a name");
+    const std::string name = line.substr(1);
+    check(name == ".notdef" || font_token(name), file + ": slot holds no name token of the font");
+    if (slot >= 128 && is_seven_bit(encoding)) check(name == ".notdef", file + ": seven-bit encoding fills slot >= 128");
+  }
+  check(lines.back() == "] def", file + ": closing line");
+}
+
+std::size_t proof_table_lines(std::string_view encoding) { return 3 + 7 + 2 * (is_seven_bit(encoding) ? 8 : 16) + 1; }
+
+void check_proof(const std::string& text, const std::string& file, std::size_t expected_lines) {
+  check_plain_text(text, file);
+  const auto lines = split_lines(text, file);
+  check(lines.size() == expected_lines, file + ": wrong number of lines");
+  check(lines.front() == R"(\pdfminorversion=5\pdfobjcompresslevel=1)", file + ": preamble");
+  check(lines.back() == R"(\bye)", file + ": last line");
+}
+
+struct Choice {
+  std::vector<std::string> args;
+  std::string encoding;  // upper-cased directory name, or empty
+  bool dump = false;
+  bool proof = false;
+  std::string dump_prefix;  // as given on the command line
+  int failure = 0;          // 0 none, 2 first open fails, 3 writes fail
+};
+
+Choice choose(std::uint8_t byte) {
+  Choice choice;
+  const auto directory = slotwright::encoding_directory();
+  const unsigned kind = (byte >> 1) & 31;
+  const unsigned variant = byte >> 6;
+  choice.proof = byte & 1;
+  choice.failure = variant >= 2 ? static_cast<int>(variant) : 0;
+  choice.args.push_back(std::string(AfmName) + ".afm");
+  if (kind < directory.size() || kind == 30) {
+    choice.encoding = kind == 30 ? "T1" : std::string(directory[kind].name);
+    std::string typed = choice.encoding;
+    if (variant == 1)
+      for (char& c : typed) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    choice.args.insert(choice.args.end(), {"-n", typed});
+  }
+  if (kind == 29 || kind == 30 || kind == 31) {
+    choice.dump = true;
+    choice.args.push_back("-d");
+    if (kind == 31) {
+      choice.dump_prefix = "OT";
+      choice.args.push_back(choice.dump_prefix);
+    }
+  }
+  if (choice.proof) choice.args.push_back("-p");
+  return choice;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const Choice choice = choose(data[0]);
+  MemoryFiles files(data + 1, size - 1);
+  files.fail_first_open = choice.failure == 2;
+  if (choice.failure == 3) files.write_limit = WriteLimit;
+  std::ostringstream out, err;
+  const int status = slotwright::run_program(choice.args, out, err, files);
+  check(out.str().empty(), "output on standard output");
+
+  const std::string afm(AfmName);
+  if (choice.failure == 2) {
+    // Nothing opened for writing (a dump of an empty font) ends well;
+    // otherwise the first file's status and message.
+    if (files.opened.empty()) {
+      check(status == 0 && err.str().empty(), "a run that opened nothing failed");
+      return 0;
+    }
+    const std::string& name = files.opened.front();
+    const int expected = name.ends_with(".enc") ? 1 : name.ends_with("-dump.tex") ? 14 : 4;
+    check(status == expected, "status after an output that cannot be opened");
+    check(err.str() == name + " cannot be opened\n", "message after an output that cannot be opened");
+    check(files.opened.size() == 1, "run went on after an output that cannot be opened");
+    return 0;
+  }
+  if (choice.failure == 3) {
+    // The first file that outgrew the limit ends the run with its status.
+    const std::string& last = files.opened.empty() ? std::string() : files.opened.back();
+    const bool overflowed =
+        std::any_of(files.refused.begin(), files.refused.end(), [](const auto& f) { return f.second; });
+    if (!overflowed) {
+      check(status == 0 && err.str().empty(), "a run that wrote little failed");
+      return 0;
+    }
+    check(status == 1 || status == 4 || status == 14, "status 0 or a wrong status after a failed write");
+    const std::string& message = err.str();
+    check(message.ends_with(" cannot be written\n") && std::count(message.begin(), message.end(), '\n') == 1,
+          "no one-line message after a failed write");
+    const std::string name = message.substr(0, message.size() - std::string(" cannot be written\n").size());
+    check(files.refused.count(name) && files.refused[name], "the failed file is not the one named");
+    const int expected = name.ends_with(".enc") ? 1 : name.ends_with("-dump.tex") ? 14 : 4;
+    check(status == expected, "status of a failed write is not that of its file");
+    // In dump mode the proof stays open while encoding files come and go,
+    // so the failed one is the full proof or the last file opened.
+    check(name == last || name.ends_with("-dump.tex"), "the run went on after a failed write");
+    return 0;
+  }
+
+  check(status == 0, "status " + std::to_string(status) + " of a run on a readable font");
+  check(err.str().empty(), "message of a run on a readable font");
+
+  const std::string_view afm_bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::vector<std::string> glyphs = reference_glyph_names(afm_bytes);
+  const std::set<std::string> font(glyphs.begin(), glyphs.end());
+  std::size_t expected_files = 0;
+
+  if (!choice.encoding.empty()) {
+    std::string typed = choice.args[2];
+    const std::string enc_file = afm + "-" + typed + ".enc";
+    check(files.files.count(enc_file), "no encoding file " + enc_file);
+    check_named_encoding(files.files[enc_file], enc_file, choice.encoding, !choice.dump, font);
+    ++expected_files;
+    if (choice.proof) {
+      const std::string tex = afm + "-" + typed + ".tex";
+      check(files.files.count(tex), "no proof " + tex);
+      check_proof(files.files[tex], tex, 11 + proof_table_lines(choice.encoding) + 1);
+      ++expected_files;
+    }
+  }
+
+  if (choice.dump) {
+    const std::string prefix = choice.dump_prefix.empty() ? slotwright::default_dump_prefix(afm) : choice.dump_prefix;
+    const std::size_t runs = (glyphs.size() + 255) / 256;
+    std::size_t proof_lines = 11 + 1;
+    for (std::size_t run = 0; run < runs; ++run) {
+      const std::string run_name = prefix + std::to_string(run);
+      const std::string file = afm + "-" + run_name + ".enc";
+      check(files.files.count(file), "no dump file " + file);
+      std::string expected = "/" + afm + run_name + " [\n";
+      for (std::size_t slot = 0; slot < 256; ++slot) {
+        const std::size_t k = 256 * run + slot;
+        expected += k < glyphs.size() && is_name_token(glyphs[k]) ? "/" + glyphs[k] + "\n" : "/.notdef\n";
+      }
+      expected += "] def\n";
+      check(files.files[file] == expected, file + " differs from the font's glyphs in file order");
+      ++expected_files;
+      proof_lines += proof_table_lines(run_name) + 1;
+    }
+    if (choice.proof) {
+      const std::string tex = afm + "-" + prefix + "-dump.tex";
+      check(files.files.count(tex), "no dump proof " + tex);
+      check_proof(files.files[tex], tex, proof_lines);
+      ++expected_files;
+    }
+  }
+  check(files.files.size() == expected_files, "unexpected files written");
+  return 0;
+}
