@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
   const int rounds = std::atoi(argv[1]);
   std::vector<Command> commands;
   std::vector<Ratio> ratios;
-  std::ifstream spec(argv[2]);
-  for (std::string line; std::getline(spec, line);) {
+  std::ifstream command_file(argv[2]);
+  for (std::string line; std::getline(command_file, line);) {
     const auto fields = split(line, '|');
     if (fields.size() == 4 && fields[0] == "run") {
       Command command;
