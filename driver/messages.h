@@ -8,8 +8,8 @@
 
 namespace slotwright {
 
-/// Thrown by report_and_exit; the entry point catches it once the run state
-/// is gone, so every stream has been flushed and closed by then.
+/// Thrown by report_and_exit; run_program catches it and lets the run state
+/// go before it returns, so every open stream is flushed and closed.
 struct ExitRequest {
   int status;
 };
