@@ -183,11 +183,6 @@ std::optional<CodePoint> resolve_glyph_name(const RunState& state, GlyphName nam
 
 }  // namespace
 
-std::optional<std::string_view> glyph_name_of_line(std::string_view line) {
-  if (auto cut = cut_glyph_name(line)) return cut->name;
-  return std::nullopt;
-}
-
 void read_afm_glyphs(RunState& state) {
   // codes_by_name and equivalents_by_code are compiled-in indexes; they are
   // complete before the first line is read.
@@ -200,7 +195,6 @@ void read_afm_glyphs(RunState& state) {
     if (auto code = resolve_glyph_name(state, stored, *cut)) state.glyph_by_code.set(*code, stored);
     state.font_glyphs.push_back(stored);
   }
-  state.glyph_by_code.finish();
 }
 
 }  // namespace slotwright

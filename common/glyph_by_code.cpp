@@ -54,10 +54,4 @@ const GlyphName* GlyphByCode::find(CodePoint code) const {
   return nullptr;
 }
 
-std::vector<std::pair<CodePoint, GlyphName>> GlyphByCode::sorted_entries() const {
-  auto sorted = entries;
-  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  return sorted;
-}
-
 }  // namespace slotwright

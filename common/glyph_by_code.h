@@ -20,14 +20,10 @@ class GlyphByCode {
  public:
   /// Records `name` for `code`, replacing an earlier record for it.
   void set(CodePoint code, GlyphName name);
-  /// Marks the end of reading; the map is complete and read-only afterwards.
-  void finish() {}
   /// The glyph for `code`, or nullptr when the font has none.
   const GlyphName* find(CodePoint code) const;
   bool contains(CodePoint code) const { return find(code) != nullptr; }
   std::size_t size() const { return entries.size(); }
-  /// The entries in code point order.
-  std::vector<std::pair<CodePoint, GlyphName>> sorted_entries() const;
 
  private:
   std::size_t slot_of(CodePoint code) const;

@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "common/types.h"
@@ -160,26 +161,63 @@ inline CasePairing case_pairing(const SlotTable& table, int first, int last, int
   return result;
 }
 
-/// The Unicode character of each byte of a single-byte character set, as
-/// glibc's iconv converts it; 0 where it converts nothing. Empty when iconv
-/// does not know the character set.
-inline std::optional<std::array<CodePoint, 256>> decode_single_byte(const char* charset) {
-  iconv_t cd = iconv_open("UTF-32BE", charset);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::array<CodePoint, 256> codes{};
-  for (int byte = 0; byte < 256; ++byte) {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-    char in = static_cast<char>(byte);
-    unsigned char out[4] = {};
-    char* in_ptr = &in;
+/// A slot number as "0x4A".
+inline std::string hex(int value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x%02X", value);
+  return buffer;
+}
+
+/// One slot and the value a published chart gives it.
+struct ChartSlot {
+  const char* name;
+  const SlotTable* table;
+  int slot;
+  CodePoint code;
+};
+
+inline void PrintTo(const ChartSlot& c, std::ostream* os) { *os << c.name << " slot " << hex(c.slot); }
+
+// Decodes single bytes through the C library's character set converters, an
+// implementation of the published mappings that is independent of our tables.
+class ByteDecoder {
+ public:
+  explicit ByteDecoder(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      handle_ = iconv_open("UTF-32BE", name.c_str());
+      if (handle_ != reinterpret_cast<iconv_t>(-1)) {
+        name_ = name;
+        return;
+      }
+    }
+  }
+  ~ByteDecoder() {
+    if (ok()) iconv_close(handle_);
+  }
+  ByteDecoder(const ByteDecoder&) = delete;
+  ByteDecoder& operator=(const ByteDecoder&) = delete;
+
+  bool ok() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+  const std::string& name() const { return name_; }
+
+  // The code point of one byte, or nothing when the character set leaves the
+  // byte unassigned.
+  std::optional<CodePoint> decode(unsigned char byte) {
+    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+    char in[1] = {static_cast<char>(byte)};
+    unsigned char out[8] = {};
+    char* in_ptr = in;
     char* out_ptr = reinterpret_cast<char*>(out);
     std::size_t in_left = 1;
     std::size_t out_left = sizeof out;
-    if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1) || out_left != 0) continue;
-    codes[byte] = static_cast<CodePoint>((out[0] << 24) | (out[1] << 16) | (out[2] << 8) | out[3]);
+    if (iconv(handle_, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1)) return std::nullopt;
+    if (in_left != 0 || sizeof out - out_left != 4) return std::nullopt;
+    return static_cast<CodePoint>((out[0] << 24) | (out[1] << 16) | (out[2] << 8) | out[3]);
   }
-  iconv_close(cd);
-  return codes;
-}
+
+ private:
+  iconv_t handle_ = reinterpret_cast<iconv_t>(-1);
+  std::string name_;
+};
 
 }  // namespace slot_facts

@@ -10,57 +10,14 @@
 #include <vector>
 
 #include "catalogue/slot_tables.h"
+#include "tests/slot_table_facts.h"
 
 namespace slotwright {
 namespace {
 
-std::string hex(int value) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "0x%02X", value);
-  return buffer;
-}
-
-// Decodes single bytes through the C library's character set converters, an
-// implementation of the published mappings that is independent of our tables.
-class ByteDecoder {
- public:
-  explicit ByteDecoder(const std::vector<std::string>& names) {
-    for (const std::string& name : names) {
-      handle_ = iconv_open("UTF-32BE", name.c_str());
-      if (handle_ != reinterpret_cast<iconv_t>(-1)) {
-        name_ = name;
-        return;
-      }
-    }
-  }
-  ~ByteDecoder() {
-    if (ok()) iconv_close(handle_);
-  }
-  ByteDecoder(const ByteDecoder&) = delete;
-  ByteDecoder& operator=(const ByteDecoder&) = delete;
-
-  bool ok() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
-  const std::string& name() const { return name_; }
-
-  // The code point of one byte, or nothing when the character set leaves the
-  // byte unassigned.
-  std::optional<CodePoint> decode(unsigned char byte) {
-    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-    char in[1] = {static_cast<char>(byte)};
-    unsigned char out[8] = {};
-    char* in_ptr = in;
-    char* out_ptr = reinterpret_cast<char*>(out);
-    std::size_t in_left = 1;
-    std::size_t out_left = sizeof out;
-    if (iconv(handle_, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1)) return std::nullopt;
-    if (in_left != 0 || sizeof out - out_left != 4) return std::nullopt;
-    return static_cast<CodePoint>((out[0] << 24) | (out[1] << 16) | (out[2] << 8) | out[3]);
-  }
-
- private:
-  iconv_t handle_ = reinterpret_cast<iconv_t>(-1);
-  std::string name_;
-};
+using slot_facts::ByteDecoder;
+using slot_facts::ChartSlot;
+using slot_facts::hex;
 
 std::map<int, CodePoint> empty_range(int first, int last) {
   std::map<int, CodePoint> slots;
@@ -196,38 +153,30 @@ TEST(Cp1251, UnassignedSlotIsEmptyAndIsTheOnlyEmptySlotBesideZero) {
 }
 
 // Values known from the published charts, independent of the converter.
-struct SlotCase {
-  const char* name;
-  const SlotTable* table;
-  int slot;
-  CodePoint code;
-};
 
-void PrintTo(const SlotCase& c, std::ostream* os) { *os << c.name << " slot " << hex(c.slot); }
-
-class CodePageChartSlots : public ::testing::TestWithParam<SlotCase> {};
+class CodePageChartSlots : public ::testing::TestWithParam<ChartSlot> {};
 
 TEST_P(CodePageChartSlots, HoldsTheChartValue) {
-  const SlotCase& c = GetParam();
+  const ChartSlot& c = GetParam();
   EXPECT_EQ((*c.table)[c.slot], c.code) << c.name << " slot " << hex(c.slot);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     CodePageTables, CodePageChartSlots,
-    ::testing::Values(SlotCase{"IBMPC", &IBMPCTable, 0xE1, 0x00DF}, SlotCase{"IBMPC", &IBMPCTable, 0xE6, 0x00B5},
-                      SlotCase{"IBMPC", &IBMPCTable, 0xF9, 0x2219}, SlotCase{"IBMPC", &IBMPCTable, 0xFA, 0x00B7},
-                      SlotCase{"IBMPC", &IBMPCTable, 0x80, 0x00C7}, SlotCase{"IBMPC", &IBMPCTable, 0xFF, 0x00A0},
-                      SlotCase{"KOI8R", &KOI8RTable, 0xC1, 0x0430}, SlotCase{"KOI8R", &KOI8RTable, 0xE1, 0x0410},
-                      SlotCase{"KOI8R", &KOI8RTable, 0xA3, 0x0451}, SlotCase{"KOI8R", &KOI8RTable, 0xB3, 0x0401},
-                      SlotCase{"KOI8R", &KOI8RTable, 0xFF, 0x042A}, SlotCase{"CP866", &CP866Table, 0x80, 0x0410},
-                      SlotCase{"CP866", &CP866Table, 0xE0, 0x0440}, SlotCase{"CP866", &CP866Table, 0xF0, 0x0401},
-                      SlotCase{"CP1251", &CP1251Table, 0xC0, 0x0410}, SlotCase{"CP1251", &CP1251Table, 0xFF, 0x044F},
-                      SlotCase{"CP1251", &CP1251Table, 0xA8, 0x0401}, SlotCase{"MACCYR", &MACCYRTable, 0x80, 0x0410},
-                      SlotCase{"MACCYR", &MACCYRTable, 0xE0, 0x0430}, SlotCase{"MACCYR", &MACCYRTable, 0xDF, 0x044F},
-                      SlotCase{"ISO5", &ISO5Table, 0xB0, 0x0410}, SlotCase{"ISO5", &ISO5Table, 0xF0, 0x2116},
-                      SlotCase{"ISO15", &ISO15Table, 0xA4, 0x20AC}, SlotCase{"ISO15", &ISO15Table, 0xBC, 0x0152},
-                      SlotCase{"ISO15", &ISO15Table, 0xA6, 0x0160}, SlotCase{"CP850", &CP850Table, 0x9B, 0x00F8},
-                      SlotCase{"CP850", &CP850Table, 0xEE, 0x00AF}));
+    ::testing::Values(ChartSlot{"IBMPC", &IBMPCTable, 0xE1, 0x00DF}, ChartSlot{"IBMPC", &IBMPCTable, 0xE6, 0x00B5},
+                      ChartSlot{"IBMPC", &IBMPCTable, 0xF9, 0x2219}, ChartSlot{"IBMPC", &IBMPCTable, 0xFA, 0x00B7},
+                      ChartSlot{"IBMPC", &IBMPCTable, 0x80, 0x00C7}, ChartSlot{"IBMPC", &IBMPCTable, 0xFF, 0x00A0},
+                      ChartSlot{"KOI8R", &KOI8RTable, 0xC1, 0x0430}, ChartSlot{"KOI8R", &KOI8RTable, 0xE1, 0x0410},
+                      ChartSlot{"KOI8R", &KOI8RTable, 0xA3, 0x0451}, ChartSlot{"KOI8R", &KOI8RTable, 0xB3, 0x0401},
+                      ChartSlot{"KOI8R", &KOI8RTable, 0xFF, 0x042A}, ChartSlot{"CP866", &CP866Table, 0x80, 0x0410},
+                      ChartSlot{"CP866", &CP866Table, 0xE0, 0x0440}, ChartSlot{"CP866", &CP866Table, 0xF0, 0x0401},
+                      ChartSlot{"CP1251", &CP1251Table, 0xC0, 0x0410}, ChartSlot{"CP1251", &CP1251Table, 0xFF, 0x044F},
+                      ChartSlot{"CP1251", &CP1251Table, 0xA8, 0x0401}, ChartSlot{"MACCYR", &MACCYRTable, 0x80, 0x0410},
+                      ChartSlot{"MACCYR", &MACCYRTable, 0xE0, 0x0430}, ChartSlot{"MACCYR", &MACCYRTable, 0xDF, 0x044F},
+                      ChartSlot{"ISO5", &ISO5Table, 0xB0, 0x0410}, ChartSlot{"ISO5", &ISO5Table, 0xF0, 0x2116},
+                      ChartSlot{"ISO15", &ISO15Table, 0xA4, 0x20AC}, ChartSlot{"ISO15", &ISO15Table, 0xBC, 0x0152},
+                      ChartSlot{"ISO15", &ISO15Table, 0xA6, 0x0160}, ChartSlot{"CP850", &CP850Table, 0x9B, 0x00F8},
+                      ChartSlot{"CP850", &CP850Table, 0xEE, 0x00AF}));
 
 }  // namespace
 }  // namespace slotwright

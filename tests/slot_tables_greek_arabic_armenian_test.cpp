@@ -8,31 +8,15 @@
 #include <vector>
 
 #include "catalogue/slot_tables.h"
+#include "tests/slot_table_facts.h"
 
 namespace slotwright {
 namespace {
 
-using SlotsByCode = std::map<CodePoint, std::vector<int>>;
-
-// Every non-empty code point that stands in two or more slots, with its slots
-// in ascending order.
-SlotsByCode repeated_codes(const SlotTable& table) {
-  SlotsByCode all;
-  for (int slot = 0; slot < 256; ++slot) {
-    if (table[slot] != 0) all[table[slot]].push_back(slot);
-  }
-  SlotsByCode repeated;
-  for (const auto& [code, slots] : all) {
-    if (slots.size() >= 2) repeated.emplace(code, slots);
-  }
-  return repeated;
-}
-
-std::string hex(int value) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "0x%02X", value);
-  return buffer;
-}
+using slot_facts::ChartSlot;
+using slot_facts::hex;
+using slot_facts::Twin;
+using slot_facts::twin_slots;
 
 struct NamedTable {
   const char* name;
@@ -49,7 +33,7 @@ const NamedTable kTables[] = {
 struct TwinCase {
   const char* name;
   const SlotTable* table;
-  SlotsByCode expected;
+  std::vector<Twin> expected;
 };
 
 void PrintTo(const TwinCase& c, std::ostream* os) { *os << c.name; }
@@ -58,7 +42,7 @@ class GreekArabicArmenianTwinSlots : public ::testing::TestWithParam<TwinCase> {
 
 TEST_P(GreekArabicArmenianTwinSlots, ExactlyTheListedCodePointsStandInMoreThanOneSlot) {
   const TwinCase& c = GetParam();
-  EXPECT_EQ(repeated_codes(*c.table), c.expected) << c.name;
+  EXPECT_EQ(twin_slots(*c.table), c.expected) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -214,57 +198,49 @@ TEST(Ot6, HoldsOnlyArmenianAndSharedPunctuation) {
 
 // Slots taken from the published charts, one or more from each grid row, so
 // that a shifted row or column shows up.
-struct SlotCase {
-  const char* name;
-  const SlotTable* table;
-  int slot;
-  CodePoint code;
-};
 
-void PrintTo(const SlotCase& c, std::ostream* os) { *os << c.name << " slot " << hex(c.slot); }
-
-class GreekArabicArmenianChartSlots : public ::testing::TestWithParam<SlotCase> {};
+class GreekArabicArmenianChartSlots : public ::testing::TestWithParam<ChartSlot> {};
 
 TEST_P(GreekArabicArmenianChartSlots, HoldsTheChartValue) {
-  const SlotCase& c = GetParam();
+  const ChartSlot& c = GetParam();
   EXPECT_EQ((*c.table)[c.slot], c.code) << c.name << " slot " << hex(c.slot);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     GreekArabicArmenian, GreekArabicArmenianChartSlots,
     ::testing::Values(
-        SlotCase{"LGR", &LGRTable, 0x00, 0x2013}, SlotCase{"LGR", &LGRTable, 0x01, 0x032F},
-        SlotCase{"LGR", &LGRTable, 0x1F, 0x00AF}, SlotCase{"LGR", &LGRTable, 0x20, 0x1FC1},
-        SlotCase{"LGR", &LGRTable, 0x26, 0x00B7}, SlotCase{"LGR", &LGRTable, 0x3F, 0x003B},
-        SlotCase{"LGR", &LGRTable, 0x40, 0x1FDF}, SlotCase{"LGR", &LGRTable, 0x46, 0x03A6},
-        SlotCase{"LGR", &LGRTable, 0x5A, 0x0396}, SlotCase{"LGR", &LGRTable, 0x63, 0x03C2},
-        SlotCase{"LGR", &LGRTable, 0x7F, 0x2014}, SlotCase{"LGR", &LGRTable, 0x80, 0x1F70},
-        SlotCase{"LGR", &LGRTable, 0x93, 0x03DD}, SlotCase{"LGR", &LGRTable, 0xAF, 0x1F92},
-        SlotCase{"LGR", &LGRTable, 0xB0, 0x1F7C}, SlotCase{"LGR", &LGRTable, 0xC3, 0x03DC},
-        SlotCase{"LGR", &LGRTable, 0xD0, 0x03AF}, SlotCase{"LGR", &LGRTable, 0xEC, 0x03CC},
-        SlotCase{"LGR", &LGRTable, 0xFE, 0x0374}, SlotCase{"LGR", &LGRTable, 0xFF, 0x0375},
-        SlotCase{"LAE", &LAETable, 0x00, 0x0627}, SlotCase{"LAE", &LAETable, 0x0E, 0x2039},
-        SlotCase{"LAE", &LAETable, 0x10, 0x201C}, SlotCase{"LAE", &LAETable, 0x1E, 0x062E},
-        SlotCase{"LAE", &LAETable, 0x88, 0xFECB}, SlotCase{"LAE", &LAETable, 0x9F, 0xFEE6},
-        SlotCase{"LAE", &LAETable, 0xA7, 0xFEF3}, SlotCase{"LAE", &LAETable, 0xA8, 0xFEF2},
-        SlotCase{"LAE", &LAETable, 0xA9, 0x064A}, SlotCase{"LAE", &LAETable, 0xAB, 0x0649},
-        SlotCase{"LAE", &LAETable, 0xBA, 0x0621}, SlotCase{"LAE", &LAETable, 0xBF, 0x064C},
-        SlotCase{"LFE", &LFETable, 0x0E, 0x062A}, SlotCase{"LFE", &LFETable, 0x1D, 0xFEA6},
-        SlotCase{"LFE", &LFETable, 0x25, 0x066A}, SlotCase{"LFE", &LFETable, 0x28, 0x0029},
-        SlotCase{"LFE", &LFETable, 0x29, 0x0028}, SlotCase{"LFE", &LFETable, 0x3F, 0x061F},
-        SlotCase{"LFE", &LFETable, 0x40, 0xFEAC}, SlotCase{"LFE", &LFETable, 0x5B, 0x005D},
-        SlotCase{"LFE", &LFETable, 0x5C, 0x005B}, SlotCase{"LFE", &LFETable, 0x5D, 0xFD3E},
-        SlotCase{"LFE", &LFETable, 0x63, 0xFB7D}, SlotCase{"LFE", &LFETable, 0x79, 0xFBFF},
-        SlotCase{"LFE", &LFETable, 0xA7, 0xFBFE}, SlotCase{"LFE", &LFETable, 0xA8, 0xFBFD},
-        SlotCase{"LFE", &LFETable, 0xA9, 0x06CC}, SlotCase{"LFE", &LFETable, 0xC0, 0x064D},
-        SlotCase{"LFE", &LFETable, 0xC7, 0xFC5E}, SlotCase{"LFE", &LFETable, 0xD0, 0x0630},
-        SlotCase{"LFE", &LFETable, 0xDB, 0x0686}, SlotCase{"OT6", &OT6Table, 0x03, 0x0541},
-        SlotCase{"OT6", &OT6Table, 0x0F, 0x0555}, SlotCase{"OT6", &OT6Table, 0x13, 0x0571},
-        SlotCase{"OT6", &OT6Table, 0x20, 0x0587}, SlotCase{"OT6", &OT6Table, 0x22, 0x201D},
-        SlotCase{"OT6", &OT6Table, 0x3A, 0x0589}, SlotCase{"OT6", &OT6Table, 0x40, 0x0040},
-        SlotCase{"OT6", &OT6Table, 0x43, 0x0551}, SlotCase{"OT6", &OT6Table, 0x5C, 0x201C},
-        SlotCase{"OT6", &OT6Table, 0x60, 0x055D}, SlotCase{"OT6", &OT6Table, 0x7B, 0x058A},
-        SlotCase{"OT6", &OT6Table, 0x7E, 0x0021}, SlotCase{"OT6", &OT6Table, 0x7F, 0x003F}));
+        ChartSlot{"LGR", &LGRTable, 0x00, 0x2013}, ChartSlot{"LGR", &LGRTable, 0x01, 0x032F},
+        ChartSlot{"LGR", &LGRTable, 0x1F, 0x00AF}, ChartSlot{"LGR", &LGRTable, 0x20, 0x1FC1},
+        ChartSlot{"LGR", &LGRTable, 0x26, 0x00B7}, ChartSlot{"LGR", &LGRTable, 0x3F, 0x003B},
+        ChartSlot{"LGR", &LGRTable, 0x40, 0x1FDF}, ChartSlot{"LGR", &LGRTable, 0x46, 0x03A6},
+        ChartSlot{"LGR", &LGRTable, 0x5A, 0x0396}, ChartSlot{"LGR", &LGRTable, 0x63, 0x03C2},
+        ChartSlot{"LGR", &LGRTable, 0x7F, 0x2014}, ChartSlot{"LGR", &LGRTable, 0x80, 0x1F70},
+        ChartSlot{"LGR", &LGRTable, 0x93, 0x03DD}, ChartSlot{"LGR", &LGRTable, 0xAF, 0x1F92},
+        ChartSlot{"LGR", &LGRTable, 0xB0, 0x1F7C}, ChartSlot{"LGR", &LGRTable, 0xC3, 0x03DC},
+        ChartSlot{"LGR", &LGRTable, 0xD0, 0x03AF}, ChartSlot{"LGR", &LGRTable, 0xEC, 0x03CC},
+        ChartSlot{"LGR", &LGRTable, 0xFE, 0x0374}, ChartSlot{"LGR", &LGRTable, 0xFF, 0x0375},
+        ChartSlot{"LAE", &LAETable, 0x00, 0x0627}, ChartSlot{"LAE", &LAETable, 0x0E, 0x2039},
+        ChartSlot{"LAE", &LAETable, 0x10, 0x201C}, ChartSlot{"LAE", &LAETable, 0x1E, 0x062E},
+        ChartSlot{"LAE", &LAETable, 0x88, 0xFECB}, ChartSlot{"LAE", &LAETable, 0x9F, 0xFEE6},
+        ChartSlot{"LAE", &LAETable, 0xA7, 0xFEF3}, ChartSlot{"LAE", &LAETable, 0xA8, 0xFEF2},
+        ChartSlot{"LAE", &LAETable, 0xA9, 0x064A}, ChartSlot{"LAE", &LAETable, 0xAB, 0x0649},
+        ChartSlot{"LAE", &LAETable, 0xBA, 0x0621}, ChartSlot{"LAE", &LAETable, 0xBF, 0x064C},
+        ChartSlot{"LFE", &LFETable, 0x0E, 0x062A}, ChartSlot{"LFE", &LFETable, 0x1D, 0xFEA6},
+        ChartSlot{"LFE", &LFETable, 0x25, 0x066A}, ChartSlot{"LFE", &LFETable, 0x28, 0x0029},
+        ChartSlot{"LFE", &LFETable, 0x29, 0x0028}, ChartSlot{"LFE", &LFETable, 0x3F, 0x061F},
+        ChartSlot{"LFE", &LFETable, 0x40, 0xFEAC}, ChartSlot{"LFE", &LFETable, 0x5B, 0x005D},
+        ChartSlot{"LFE", &LFETable, 0x5C, 0x005B}, ChartSlot{"LFE", &LFETable, 0x5D, 0xFD3E},
+        ChartSlot{"LFE", &LFETable, 0x63, 0xFB7D}, ChartSlot{"LFE", &LFETable, 0x79, 0xFBFF},
+        ChartSlot{"LFE", &LFETable, 0xA7, 0xFBFE}, ChartSlot{"LFE", &LFETable, 0xA8, 0xFBFD},
+        ChartSlot{"LFE", &LFETable, 0xA9, 0x06CC}, ChartSlot{"LFE", &LFETable, 0xC0, 0x064D},
+        ChartSlot{"LFE", &LFETable, 0xC7, 0xFC5E}, ChartSlot{"LFE", &LFETable, 0xD0, 0x0630},
+        ChartSlot{"LFE", &LFETable, 0xDB, 0x0686}, ChartSlot{"OT6", &OT6Table, 0x03, 0x0541},
+        ChartSlot{"OT6", &OT6Table, 0x0F, 0x0555}, ChartSlot{"OT6", &OT6Table, 0x13, 0x0571},
+        ChartSlot{"OT6", &OT6Table, 0x20, 0x0587}, ChartSlot{"OT6", &OT6Table, 0x22, 0x201D},
+        ChartSlot{"OT6", &OT6Table, 0x3A, 0x0589}, ChartSlot{"OT6", &OT6Table, 0x40, 0x0040},
+        ChartSlot{"OT6", &OT6Table, 0x43, 0x0551}, ChartSlot{"OT6", &OT6Table, 0x5C, 0x201C},
+        ChartSlot{"OT6", &OT6Table, 0x60, 0x055D}, ChartSlot{"OT6", &OT6Table, 0x7B, 0x058A},
+        ChartSlot{"OT6", &OT6Table, 0x7E, 0x0021}, ChartSlot{"OT6", &OT6Table, 0x7F, 0x003F}));
 
 }  // namespace
 }  // namespace slotwright

@@ -272,15 +272,15 @@ TEST(LatinSlotTables, IL2UpperHalfFillsExactlyTheListedSlots) {
 // Every filled slot from 0xA0 to 0xFD but 0xB8 holds what ISO-8859-2 puts
 // at that byte, as the C library's converter decodes it.
 TEST(LatinSlotTables, IL2AgreesWithIso8859_2From0xA0To0xFD) {
-  const auto latin2 = decode_single_byte("ISO-8859-2");
-  ASSERT_TRUE(latin2.has_value()) << "iconv knows no ISO-8859-2";
-  ASSERT_EQ((*latin2)[0xA9], 0x0160);  // the converter itself decodes as expected
+  ByteDecoder latin2({"ISO-8859-2"});
+  ASSERT_TRUE(latin2.ok()) << "iconv knows no ISO-8859-2";
+  ASSERT_EQ(latin2.decode(0xA9), 0x0160);  // the converter itself decodes as expected
   int compared = 0;
   for (int slot = 0xA0; slot <= 0xFD; ++slot) {
     if (slot == 0xB8 || IL2Table[slot] == 0) continue;
     ++compared;
     SCOPED_TRACE(slot);
-    EXPECT_EQ(IL2Table[slot], (*latin2)[slot]);
+    EXPECT_EQ(std::optional<CodePoint>(IL2Table[slot]), latin2.decode(static_cast<unsigned char>(slot)));
   }
   EXPECT_EQ(compared, 53 - 9);  // the listed slots less the nine of the next test
 }
