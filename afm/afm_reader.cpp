@@ -1,11 +1,13 @@
 #include "afm/afm_reader.h"
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "catalogue/glyph_list.h"
 #include "common/glyph_names.h"
 
 namespace slotwright {
@@ -172,29 +174,17 @@ std::optional<CutName> cut_glyph_name(std::string_view line) {
   return CutName{std::string_view(start, static_cast<std::size_t>(stop - start)), (kinds & BreaksToken) == 0, hash};
 }
 
-// The code point a glyph name serves: a listed name its first row's code
-// point, otherwise the digits of a hexadecimal form. Names that could not
-// stand in an encoding file as one PostScript name serve nothing.
-std::optional<CodePoint> resolve_glyph_name(const RunState& state, GlyphName name, const CutName& cut) {
-  if (!cut.safe) return std::nullopt;
-  if (auto code = state.codes_by_name.first_code(name, cut.hash)) return code;
-  return hexadecimal_form_code(name);
-}
-
 }  // namespace
 
-void read_afm_glyphs(RunState& state) {
-  // codes_by_name and equivalents_by_code are compiled-in indexes; they are
-  // complete before the first line is read.
-  state.enc_lines[257] = "] def";
-  AfmLines lines(*state.afm_input);
+Font read_afm_font(std::istream& input) {
+  Font font;
+  AfmLines lines(input);
   while (const auto line = lines.next_metrics_line()) {
     const auto cut = cut_glyph_name(*line);
     if (!cut) continue;
-    const GlyphName stored = state.glyph_names.add(cut->name);
-    if (auto code = resolve_glyph_name(state, stored, *cut)) state.glyph_by_code.set(*code, stored);
-    state.font_glyphs.push_back(stored);
+    font.add_glyph(cut->name, code_served_by(cut->name, cut->hash, cut->safe));
   }
+  return font;
 }
 
 }  // namespace slotwright

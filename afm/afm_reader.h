@@ -2,13 +2,14 @@
 // The AFM glyph reader: the glyph names of a font and the code point each
 // of them serves.
 
-#include "common/run_state.h"
+#include <istream>
+
+#include "common/font.h"
 
 namespace slotwright {
 
-/// Builds the glyph name and look-alike indexes, sets the closing line of
-/// the encoding file and reads the open AFM input stream to its end, filling
-/// `glyph_by_code` and `font_glyphs`.
-void read_afm_glyphs(RunState& state);
+/// Reads an AFM file to its end: every glyph name of its character metrics
+/// lines, in file order, with the code point each serves.
+Font read_afm_font(std::istream& input);
 
 }  // namespace slotwright

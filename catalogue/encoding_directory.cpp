@@ -5,54 +5,36 @@
 namespace slotwright {
 namespace {
 
-// The seven-bit encodings are exactly the rows before OT4.
-constexpr std::size_t SevenBitRows = 5;
+constexpr bool SevenBit = true;
+constexpr bool EightBit = false;
 
+// LO1 and OT1 share one table.
 constexpr EncodingDirectoryRow EncodingDirectory[] = {
-    {"LO1", &OT1Table},       {"OT1", &OT1Table},     {"OT1TT", &OT1TTTable}, {"OT2", &OT2Table},
-    {"OT6", &OT6Table},       {"OT4", &OT4Table},     {"IL2", &IL2Table},     {"LCY", &LCYTable},
-    {"T1", &T1Table},         {"TS1", &TS1Table},     {"T2A", &T2ATable},     {"T2B", &T2BTable},
-    {"T2C", &T2CTable},       {"T2D", &T2DTable},     {"T5", &T5Table},       {"X2", &X2Table},
-    {"LGR", &LGRTable},       {"LAE", &LAETable},     {"LFE", &LFETable},     {"LCYW", &LCYWTable},
-    {"KOI8-R", &KOI8RTable},  {"CP850", &CP850Table}, {"CP866", &CP866Table}, {"CP1251", &CP1251Table},
-    {"MACCYR", &MACCYRTable}, {"ISO1", &ISO1Table},   {"ISO5", &ISO5Table},   {"ISO15", &ISO15Table},
-    {"IBMPC", &IBMPCTable},
+    {"LO1", &OT1Table, SevenBit},        {"OT1", &OT1Table, SevenBit},     {"OT1TT", &OT1TTTable, SevenBit},
+    {"OT2", &OT2Table, SevenBit},        {"OT6", &OT6Table, SevenBit},     {"OT4", &OT4Table, EightBit},
+    {"IL2", &IL2Table, EightBit},        {"LCY", &LCYTable, EightBit},     {"T1", &T1Table, EightBit},
+    {"TS1", &TS1Table, EightBit},        {"T2A", &T2ATable, EightBit},     {"T2B", &T2BTable, EightBit},
+    {"T2C", &T2CTable, EightBit},        {"T2D", &T2DTable, EightBit},     {"T5", &T5Table, EightBit},
+    {"X2", &X2Table, EightBit},          {"LGR", &LGRTable, EightBit},     {"LAE", &LAETable, EightBit},
+    {"LFE", &LFETable, EightBit},        {"LCYW", &LCYWTable, EightBit},   {"KOI8-R", &KOI8RTable, EightBit},
+    {"CP850", &CP850Table, EightBit},    {"CP866", &CP866Table, EightBit}, {"CP1251", &CP1251Table, EightBit},
+    {"MACCYR", &MACCYRTable, EightBit},  {"ISO1", &ISO1Table, EightBit},   {"ISO5", &ISO5Table, EightBit},
+    {"ISO15", &ISO15Table, EightBit},    {"IBMPC", &IBMPCTable, EightBit},
 };
 
 }  // namespace
 
 std::span<const EncodingDirectoryRow> encoding_directory() { return EncodingDirectory; }
 
-bool is_seven_bit_encoding(std::string_view name) {
-  for (std::size_t i = 0; i < SevenBitRows; ++i)
-    if (EncodingDirectory[i].name == name) return true;
-  return false;
-}
-
-void EncodingsByName::fill() {
-  static_assert(std::size(EncodingDirectory) == RowCount);
-  count = 0;
-  for (const auto& row : EncodingDirectory) {
-    SlotTable* copy = nullptr;
-    // A table shared by two rows (LO1 and OT1) gets one working copy.
-    for (std::size_t i = 0; i < count && !copy; ++i)
-      if (EncodingDirectory[i].table == row.table) copy = entries[i].table;
-    if (!copy) {
-      copies[count] = *row.table;
-      copy = &copies[count];
-    }
-    entries[count++] = {row.name, copy};
-  }
-}
-
-SlotTable* EncodingsByName::find(std::string_view name) {
-  for (std::size_t i = 0; i < count; ++i)
-    if (entries[i].name == name) return entries[i].table;
+const EncodingDirectoryRow* find_encoding(std::string_view name) {
+  for (const auto& row : EncodingDirectory)
+    if (row.name == name) return &row;
   return nullptr;
 }
 
-const SlotTable* EncodingsByName::find(std::string_view name) const {
-  return const_cast<EncodingsByName*>(this)->find(name);
+bool is_seven_bit_encoding(std::string_view name) {
+  const EncodingDirectoryRow* row = find_encoding(name);
+  return row && row->seven_bit;
 }
 
 }  // namespace slotwright

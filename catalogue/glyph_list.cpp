@@ -1,5 +1,7 @@
 #include "catalogue/glyph_list.h"
 
+#include "common/glyph_names.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -93,5 +95,15 @@ std::optional<CodePoint> CodesByName::first_code(GlyphName name, std::uint32_t h
 }
 
 std::size_t CodesByName::key_count() const { return DistinctNames; }
+
+std::optional<CodePoint> code_served_by(GlyphName name, std::uint32_t hash, bool safe) {
+  if (!safe) return std::nullopt;
+  if (auto code = CodesByName{}.first_code(name, hash)) return code;
+  return hexadecimal_form_code(name);
+}
+
+std::optional<CodePoint> code_served_by(GlyphName name) {
+  return code_served_by(name, GlyphNameHash::of(name), is_safe_glyph_name(name));
+}
 
 }  // namespace slotwright

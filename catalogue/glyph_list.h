@@ -50,4 +50,12 @@ class CodesByName {
   std::size_t key_count() const;
 };
 
+/// The code point a font's glyph name serves: that of its first row in the
+/// list, otherwise the digits of a hexadecimal form (uni0410, u1F600).
+/// A name that cannot stand in an encoding file as one PostScript name
+/// serves nothing, so it never reaches a slot.
+std::optional<CodePoint> code_served_by(GlyphName name);
+/// The same, for a name whose GlyphNameHash and safety are known.
+std::optional<CodePoint> code_served_by(GlyphName name, std::uint32_t hash, bool safe);
+
 }  // namespace slotwright

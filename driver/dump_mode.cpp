@@ -1,41 +1,13 @@
-#include "common/glyph_names.h"
+#include <algorithm>
+#include <optional>
+
 #include "driver/driver.h"
-#include "driver/messages.h"
+#include "driver/output.h"
 #include "encoding/encoding_builder.h"
+#include "encoding/encoding_writer.h"
 #include "proof/proof_writer.h"
 
 namespace slotwright {
-namespace {
-
-constexpr std::size_t SlotsPerRun = 256;
-
-// Slot lines of run r: the glyph names of the font from position 256 r on,
-// "/.notdef" beyond the end of the font and for names that cannot stand in
-// an encoding file as one PostScript name.
-void fill_dump_slot_lines(RunState& state, std::size_t run) {
-  for (std::size_t slot = 0; slot < SlotsPerRun; ++slot) {
-    const std::size_t position = SlotsPerRun * run + slot;
-    std::string& line = state.enc_lines[slot + 1];
-    if (position < state.font_glyphs.size() && is_safe_glyph_name(state.font_glyphs[position])) {
-      set_slot_line(line, state.font_glyphs[position]);
-    } else {
-      line.assign("/.notdef");
-    }
-  }
-}
-
-void write_dump_encoding_file(RunState& state) {
-  state.encoding_output = state.files.open_for_writing(state.output_name);
-  if (!state.encoding_output) report_and_exit(state, 1);
-  write_encoding_file(state);
-  if (!close_output(state.encoding_output)) report_write_failure_and_exit(state, 1, state.output_name);
-}
-
-void check_dump_proof_written(RunState& state) {
-  if (state.proof_stream->fail()) report_write_failure_and_exit(state, 14, state.map_name + "-dump.tex");
-}
-
-}  // namespace
 
 std::string default_dump_prefix(std::string_view afm_name) {
   std::string p(afm_name);
@@ -51,33 +23,40 @@ std::string default_dump_prefix(std::string_view afm_name) {
   return p;
 }
 
-void run_dump(RunState& state) {
-  if (state.dump_prefix.empty()) state.dump_prefix = default_dump_prefix(state.afm_name);
-  if (state.proof_requested) {
-    state.map_name = state.afm_name + "-" + state.dump_prefix;
-    state.proof_stream = state.files.open_for_writing(state.map_name + "-dump.tex");
-    if (!state.proof_stream) report_and_exit(state, 14);
-    write_proof_preamble(state);
+void run_dump(RunContext& run, const Font& font) {
+  const Options& options = run.options;
+  const std::string prefix = options.dump_prefix.empty() ? default_dump_prefix(options.afm_name) : options.dump_prefix;
+  const std::string_view font_name = file_name_part(options.afm_name);
+  const std::string font_file = std::string(font_name) + "." + options.font_extension;
+  std::optional<Output> proof;
+  if (options.proof) {
+    run.map_name = options.afm_name + "-" + prefix;
+    proof.emplace(run, run.map_name + "-dump.tex", Status::DumpProofNotOpened);
+    proof->write(proof_preamble());
   }
-  const std::size_t runs = (state.font_glyphs.size() + SlotsPerRun - 1) / SlotsPerRun;
-  for (std::size_t run = 0; run < runs; ++run) {
-    const std::string remembered_map_name = state.map_name;
-    const std::string run_suffix = std::to_string(run);
-    state.encoding_name = state.dump_prefix + run_suffix;
-    state.output_name = state.afm_name + "-" + state.encoding_name + ".enc";
-    state.map_name += run_suffix;
-    fill_dump_slot_lines(state, run);
-    write_dump_encoding_file(state);
-    if (state.proof_requested) {
-      write_proof_table(state);
-      *state.proof_stream << R"(\vfill\eject)" << '\n';
+  const std::size_t runs = dump_run_count(font);
+  for (std::size_t r = 0; r < runs; ++r) {
+    const std::string run_name = prefix + std::to_string(r);
+    run.output_name = options.afm_name + "-" + run_name + ".enc";
+    const EncodingVector vector = build_dump_vector(font, r);
+    write_output(run, run.output_name, encoding_file_text(vector, std::string(font_name) + run_name),
+                 Status::EncodingFileNotOpened);
+    if (proof) {
+      const std::string tex_font_name = run.map_name + std::to_string(r);
+      const ProofTable table{.vector = vector,
+                             .tex_font_name = file_name_part(tex_font_name),
+                             .encoding_file = file_name_part(run.output_name),
+                             .font_file = font_file,
+                             .font_name = font_name,
+                             .encoding_name = run_name,
+                             .dump_table = true,
+                             .seven_bit = false};
+      proof->write(proof_table(table) + "\\vfill\\eject\n");
     }
-    state.map_name = remembered_map_name;
-    if (state.proof_requested) check_dump_proof_written(state);
   }
-  if (state.proof_requested) {
-    write_proof_end(state);
-    if (!close_output(state.proof_stream)) report_write_failure_and_exit(state, 14, state.map_name + "-dump.tex");
+  if (proof) {
+    proof->write(proof_end());
+    proof->finish();
   }
 }
 

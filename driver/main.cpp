@@ -8,6 +8,6 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  slotwright::TextFiles files;
+  slotwright::FileSystem files;
   return slotwright::run_program(args, std::cout, std::cerr, files);
 }

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "catalogue/encoding_directory.h"
+
 namespace slotwright {
 
 const char* const VersionLine = "slotwright v1.05 encoding vectors and proof sheets from AFM glyph names";
@@ -23,31 +25,30 @@ constexpr const char* UsageLines[] = {
     "ENCNAMEPREFIX sets filename prefix - default is based on AFMFILENAME",
 };
 
-// The message of a status, read at the moment of the failure; none for the
-// numbers no condition uses (9, 13 and above 14).
-std::optional<std::string> status_message(const RunState& state, int status) {
-  switch (status) {
-    case 0: return VersionLine;
-    case 1: return state.output_name + " cannot be opened";
-    case 2: return "Unknown encoding";
-    case 3: return state.afm_name + " is not found";
-    case 4: return state.map_name + ".tex" + " cannot be opened";
-    case 5: return "Incorrect parameters";
-    case 6: return "Incorrect number of parameters";
-    case 7: return "The name of the output file is missed";
-    case 8: return "Encoding name is missed";
-    case 10: return "The name of AFM-file is missed";
-    case 11: return "AFMFILENAME is duplicated";
-    case 12: return "-n or -d option is missed";
-    case 14: return state.map_name + "-dump.tex" + " cannot be opened";
-    default: return std::nullopt;
-  }
-}
-
 }  // namespace
 
-void print_usage(RunState& state) {
-  std::ostream& out = state.standard_output;
+std::optional<std::string> status_message(Status status, const MessageNames& names) {
+  const std::string afm_name(names.afm_name), output_name(names.output_name), map_name(names.map_name);
+  switch (status) {
+    case Status::Success: return std::nullopt;
+    case Status::EncodingFileNotOpened: return output_name + " cannot be opened";
+    case Status::UnknownEncoding: return "Unknown encoding";
+    case Status::AfmNotFound: return afm_name + " is not found";
+    case Status::ProofNotOpened: return map_name + ".tex" + " cannot be opened";
+    case Status::IncorrectParameters: return "Incorrect parameters";
+    case Status::IncorrectParameterCount: return "Incorrect number of parameters";
+    case Status::OutputNameMissing: return "The name of the output file is missed";
+    case Status::EncodingNameMissing: return "Encoding name is missed";
+    case Status::AfmNameMissing: return "The name of AFM-file is missed";
+    case Status::AfmNameDuplicated: return "AFMFILENAME is duplicated";
+    case Status::ModeMissing: return "-n or -d option is missed";
+    case Status::DumpProofNotOpened: return map_name + "-dump.tex" + " cannot be opened";
+  }
+  return std::nullopt;
+}
+
+void print_usage(RunContext& run) {
+  std::ostream& out = run.standard_output;
   for (const char* line : UsageLines) out << line << '\n';
   out << "Supported encodings: ";
   const auto directory = encoding_directory();
@@ -55,18 +56,18 @@ void print_usage(RunState& state) {
   out.flush();
 }
 
-void report_and_exit(RunState& state, int status) {
-  if (auto message = status_message(state, status)) {
-    std::ostream& stream = status == 0 ? state.standard_output : state.standard_error;
-    stream << *message << '\n';
-    stream.flush();
+void report_and_exit(RunContext& run, Status status) {
+  const MessageNames names{run.options.afm_name, run.output_name, run.map_name};
+  if (auto message = status_message(status, names)) {
+    run.standard_error << *message << '\n';
+    run.standard_error.flush();
   }
   throw ExitRequest{status};
 }
 
-void report_write_failure_and_exit(RunState& state, int status, const std::string& file_name) {
-  state.standard_error << file_name << " cannot be written\n";
-  state.standard_error.flush();
+void report_write_failure_and_exit(RunContext& run, Status status, const std::string& file_name) {
+  run.standard_error << file_name << " cannot be written\n";
+  run.standard_error.flush();
   throw ExitRequest{status};
 }
 

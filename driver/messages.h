@@ -2,30 +2,41 @@
 // All console text of the program: the usage text, the version line and one
 // message per numbered status.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
-#include "common/run_state.h"
+#include "driver/run_context.h"
 
 namespace slotwright {
 
-/// Thrown by report_and_exit; run_program catches it and lets the run state
-/// go before it returns, so every open stream is flushed and closed.
+/// Thrown by report_and_exit; run_program catches it once the run's
+/// outputs are settled and returns the status.
 struct ExitRequest {
-  int status;
+  Status status;
 };
 
 /// The version line, without its line end.
 extern const char* const VersionLine;
 
-/// Writes the usage text to standard output; the caller then ends the run.
-void print_usage(RunState& state);
+/// The names a message may contain, read at the moment of the failure.
+struct MessageNames {
+  std::string_view afm_name;
+  std::string_view output_name;
+  std::string_view map_name;
+};
 
-/// Writes the message of `status` (the version line for 0) and ends the run
-/// with `status` as the exit status.
-[[noreturn]] void report_and_exit(RunState& state, int status);
+/// The message of `status`; none for a status that has no message.
+std::optional<std::string> status_message(Status status, const MessageNames& names);
+
+/// Writes the usage text to standard output; the caller then ends the run.
+void print_usage(RunContext& run);
+
+/// Writes the message of `status` to standard error and ends the run with it.
+[[noreturn]] void report_and_exit(RunContext& run, Status status);
 
 /// Ends the run with `status` after a write to `file_name` failed (a full
 /// disk): the file's name and " cannot be written" on standard error.
-[[noreturn]] void report_write_failure_and_exit(RunState& state, int status, const std::string& file_name);
+[[noreturn]] void report_write_failure_and_exit(RunContext& run, Status status, const std::string& file_name);
 
 }  // namespace slotwright

@@ -1,6 +1,9 @@
+#include "catalogue/encoding_directory.h"
 #include "driver/driver.h"
 #include "driver/messages.h"
+#include "driver/output.h"
 #include "encoding/encoding_builder.h"
+#include "encoding/encoding_writer.h"
 #include "proof/proof_writer.h"
 
 namespace slotwright {
@@ -8,41 +11,48 @@ namespace {
 
 // The encoding file's name: derived from the AFM name and the encoding name
 // as typed, or the -o value with ".enc" made sure.
-void derive_output_name(RunState& state) {
-  std::string& name = state.output_name;
+std::string derived_output_name(const Options& options) {
+  std::string name = options.output_name;
   if (name.empty()) {
-    name = state.afm_name + "-" + state.encoding_name + ".enc";
+    name = options.afm_name + "-" + options.encoding_name + ".enc";
   } else if (!(name.size() > 4 && name.ends_with(".enc"))) {
     name += ".enc";
   }
+  return name;
 }
 
-void write_named_encoding_file(RunState& state) {
-  state.encoding_output = state.files.open_for_writing(state.output_name);
-  if (!state.encoding_output) report_and_exit(state, 1);
-  write_encoding_file(state);
-  if (!close_output(state.encoding_output)) report_write_failure_and_exit(state, 1, state.output_name);
-}
-
-void write_named_proof(RunState& state) {
-  state.map_name = state.output_name.substr(0, state.output_name.size() - 4);
-  state.proof_stream = state.files.open_for_writing(state.map_name + ".tex");
-  if (!state.proof_stream) report_and_exit(state, 4);
-  write_proof_document(state);
-  if (!close_output(state.proof_stream)) report_write_failure_and_exit(state, 4, state.map_name + ".tex");
+void write_named_proof(RunContext& run, const EncodingVector& vector, const EncodingDirectoryRow& row) {
+  const Options& options = run.options;
+  run.map_name = run.output_name.substr(0, run.output_name.size() - 4);
+  // pdfTeX looks for the encoding file, the TFM and the font file beside the
+  // proof, so the map line names them without directory parts.
+  const std::string font_file = std::string(file_name_part(options.afm_name)) + "." + options.font_extension;
+  const ProofTable table{.vector = vector,
+                         .tex_font_name = file_name_part(run.map_name),
+                         .encoding_file = file_name_part(run.output_name),
+                         .font_file = font_file,
+                         .font_name = file_name_part(options.afm_name),
+                         .encoding_name = row.name,
+                         .dump_table = false,
+                         .seven_bit = row.seven_bit};
+  write_output(run, run.map_name + ".tex", proof_preamble() + proof_table(table) + proof_end(), Status::ProofNotOpened);
 }
 
 }  // namespace
 
-void run_named_encoding(RunState& state) {
-  derive_output_name(state);
-  state.encoding_name = upper_cased(state.encoding_name);
-  if (!state.selected_table()) report_and_exit(state, 2);
-  mark_encoding_codes(state);
-  substitute_lookalikes(state);
-  fill_slot_lines(state);
-  write_named_encoding_file(state);
-  if (state.proof_requested) write_named_proof(state);
+void run_named_encoding(RunContext& run, const Font& font) {
+  const Options& options = run.options;
+  run.output_name = derived_output_name(options);
+  const EncodingDirectoryRow* row = find_encoding(upper_cased(options.encoding_name));
+  if (!row) report_and_exit(run, Status::UnknownEncoding);
+  EncodingVector vector = build_encoding_vector(font, *row->table);
+  // A dump on the same command line leaves the ligatures out.
+  if (options.dump) vector.ligatures.clear();
+  // The header is one PostScript name: a directory part of the AFM name
+  // stays in the file names but would split the name in two.
+  const std::string vector_name = std::string(file_name_part(options.afm_name)) + std::string(row->name);
+  write_output(run, run.output_name, encoding_file_text(vector, vector_name), Status::EncodingFileNotOpened);
+  if (options.proof) write_named_proof(run, vector, *row);
 }
 
 }  // namespace slotwright

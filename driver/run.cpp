@@ -7,39 +7,32 @@
 namespace slotwright {
 namespace {
 
-void read_font(RunState& state) {
-  state.afm_input = state.files.open_for_reading(state.afm_name + ".afm");
-  if (!state.afm_input) report_and_exit(state, 3);
-  read_afm_glyphs(state);
-  state.afm_input.reset();
+Font read_font(RunContext& run) {
+  auto input = run.files.open_for_reading(run.options.afm_name + ".afm");
+  if (!input) report_and_exit(run, Status::AfmNotFound);
+  return read_afm_font(*input);
+}
+
+void run_steps(const std::vector<std::string>& args, RunContext& run) {
+  if (!read_command_line(args, run)) return;
+  const Font font = read_font(run);
+  if (!run.options.encoding_name.empty()) run_named_encoding(run, font);
+  if (run.options.dump) run_dump(run, font);
 }
 
 }  // namespace
 
-int run_steps(const std::vector<std::string>& args, RunState& state) {
-  if (!read_command_line(args, state)) return 0;
-  state.encodings_by_name.fill();
-  read_font(state);
-  if (!state.encoding_name.empty()) run_named_encoding(state);
-  if (state.dump_requested) run_dump(state);
-  return 0;
-}
-
 int run_program(const std::vector<std::string>& args, std::ostream& standard_output,
-                std::ostream& standard_error, TextFiles& files) {
-  int status = 0;
-  {
-    // The state, and with it every stream still open, is gone before the
-    // status is returned.
-    RunState state(standard_output, standard_error, files);
-    try {
-      status = run_steps(args, state);
-    } catch (const ExitRequest& request) {
-      status = request.status;
-    }
+                std::ostream& standard_error, FileSystem& files) {
+  Status status = Status::Success;
+  RunContext run(standard_output, standard_error, files);
+  try {
+    run_steps(args, run);
+  } catch (const ExitRequest& request) {
+    status = request.status;
   }
   standard_output.flush();
-  return status;
+  return status_number(status);
 }
 
 }  // namespace slotwright

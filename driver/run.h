@@ -6,18 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "common/run_state.h"
+#include "driver/file_system.h"
 
 namespace slotwright {
 
 /// One whole run of the program on `args` (the arguments after the program
-/// name). Returns the exit status; every stream the run opened is flushed
-/// and closed before it returns, whatever ended the run.
+/// name). Returns the exit status; every output the run created is
+/// complete or settled before it returns, whatever ended the run.
 int run_program(const std::vector<std::string>& args, std::ostream& standard_output,
-                std::ostream& standard_error, TextFiles& files);
-
-/// The steps of a run on an existing state; ends through report_and_exit
-/// (which throws ExitRequest) or returns 0.
-int run_steps(const std::vector<std::string>& args, RunState& state);
+                std::ostream& standard_error, FileSystem& files);
 
 }  // namespace slotwright

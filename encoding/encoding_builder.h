@@ -1,45 +1,41 @@
 #pragma once
-// The encoding builder: fills the slots of the selected encoding from the
-// font, substitutes look-alikes, and writes the encoding file with its
-// ligature comments.
+// The encoding builder: from a font and a slot table, the encoding vector
+// of the table, with the ligatures the font can form in it.
 
+#include <cstddef>
 #include <span>
 
-#include "common/run_state.h"
+#include "common/encoding_vector.h"
+#include "common/font.h"
+#include "common/types.h"
 
 namespace slotwright {
+
+struct BuildOptions {
+  bool lookalikes = true;  ///< fill a missing character with a glyph drawn alike
+};
+
+/// The vector of `table` for `font`. The table is only read.
+EncodingVector build_encoding_vector(const Font& font, const SlotTable& table, BuildOptions options = {});
+
+/// The dump vector of run `run`: the font's glyphs from position 256 run
+/// on, in file order, without ligatures.
+EncodingVector build_dump_vector(const Font& font, std::size_t run);
+
+/// How many dump vectors the font's glyphs fill.
+std::size_t dump_run_count(const Font& font);
 
 /// One ligature rule: `first` followed by `second` becomes `result`.
 struct LigatureRule {
   CodePoint result;
   CodePoint first;
   CodePoint second;
+  /// `second` is whatever slot 0x60 holds: the ` key types slot 0x60, which
+  /// the TeX encodings give the left quote and the code pages the grave.
+  bool second_is_slot_0x60 = false;
 };
 
-/// The 13 ligature rules, in the order their lines are written.
+/// The 14 ligature rules, in the order their lines are written.
 std::span<const LigatureRule> ligature_rules();
-
-/// Flags every code point of the selected table in `encoding_codes`.
-void mark_encoding_codes(RunState& state);
-
-/// Replaces each code point the font lacks by its best look-alike that the
-/// font has, in the selected table and in `encoding_codes`.
-void substitute_lookalikes(RunState& state);
-
-/// Fills the slot lines enc_lines[1..256] from the selected table.
-void fill_slot_lines(RunState& state);
-
-/// Writes the "% LIGKERN" line of one rule when the encoding holds all three
-/// code points and the font has a glyph for each.
-void write_ligkern_line(RunState& state, CodePoint result, CodePoint first, CodePoint second);
-
-/// Writes the whole encoding file into the open encoding output stream.
-void write_encoding_file(RunState& state);
-
-/// Makes `line` the slot line of `glyph`: "/" and the name.
-void set_slot_line(std::string& line, GlyphName glyph);
-
-/// The last component of a path: the part after its last "/".
-std::string_view file_name_part(std::string_view path);
 
 }  // namespace slotwright

@@ -1,36 +1,40 @@
-#include "encoding/encoding_builder.h"
-
-#include <cstring>
+#include "encoding/encoding_writer.h"
 
 namespace slotwright {
+namespace {
 
-std::string_view file_name_part(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+void append_ligature_line(std::string& out, const LigatureLine& line) {
+  out += "% LIGKERN ";
+  out += line.first;
+  out += ' ';
+  out += line.second;
+  out += " =: ";
+  out += line.result;
+  out += " ;\n";
 }
 
-void write_encoding_file(RunState& state) {
-  // The header is one PostScript name: a directory part of the AFM name
-  // stays in the file names but would split the name in two.
-  std::string& header = state.enc_lines[0];
-  header.clear();
-  header.push_back('/');
-  header.append(file_name_part(state.afm_name));
-  header.append(state.encoding_name);
-  header.append(" [");
-  std::ostream& out = *state.encoding_output;
-  if (!state.dump_requested)
-    for (const LigatureRule& rule : ligature_rules()) write_ligkern_line(state, rule.result, rule.first, rule.second);
-  // The 258 lines go out in one write.
-  std::size_t size = 0;
-  for (const std::string& line : state.enc_lines) size += line.size() + 1;
-  std::string text(size, '\n');
-  char* next = text.data();
-  for (const std::string& line : state.enc_lines) {
-    std::memcpy(next, line.data(), line.size());
-    next += line.size() + 1;  // past the line feed already there
+void append_slot_line(std::string& out, const Slot& slot) {
+  if (slot.has_glyph()) {
+    out += '/';
+    out += slot.glyph;
+    out += '\n';
+  } else {
+    out += "/.notdef\n";
   }
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+}  // namespace
+
+std::string encoding_file_text(const EncodingVector& vector, std::string_view vector_name) {
+  std::string out;
+  out.reserve(256 * 12 + 64 * vector.ligatures.size());
+  for (const LigatureLine& line : vector.ligatures) append_ligature_line(out, line);
+  out += '/';
+  out += vector_name;
+  out += " [\n";
+  for (const Slot& slot : vector.slots) append_slot_line(out, slot);
+  out += "] def\n";
+  return out;
 }
 
 }  // namespace slotwright

@@ -1,9 +1,10 @@
 // libFuzzer target: one whole run of the program in memory per input.
 //
 // The first byte chooses the command line, the rest is the AFM file:
-//   bits 1..5 (byte >> 1 & 31): 0..28 "-n" with that directory row, 29 "-d",
-//             30 "-n T1 -d", 31 "-d OT" (dump runs named OT1, OT2, ... that
-//             are directory names, some of them seven-bit);
+//   bits 1..5 (byte >> 1 & 31), taken modulo the number of directory rows
+//             plus 3: a directory row "-n" with that row, then "-d",
+//             "-n T1 -d" and "-d OT" (dump runs named OT1, OT2, ... that are
+//             directory names, some of them seven-bit);
 //   bit 0:    "-p" as well;
 //   bits 6..7: 0 plain, 1 the encoding name in lower case, 2 the first file
 //             opened for writing cannot be opened, 3 every output fails after
@@ -12,7 +13,9 @@
 // promises: the status and its one-line message, the exact dump files
 // (against a plain reading of the AFM bytes written here), the form of every
 // encoding file and proof, and that no glyph name that is not a single
-// PostScript name token reaches any output.
+// PostScript name token reaches any output. The values behind the bytes are
+// checked too: the font read from the bytes, and the source every slot of
+// the encoding vector records.
 
 #include <algorithm>
 #include <cstddef>
@@ -28,13 +31,17 @@
 #include <string_view>
 #include <vector>
 
+#include "afm/afm_reader.h"
 #include "catalogue/encoding_directory.h"
 #include "driver/driver.h"
 #include "driver/run.h"
+#include "encoding/encoding_builder.h"
+#include "encoding/encoding_writer.h"
 
 namespace {
 
-using slotwright::TextFiles;
+using slotwright::FileSystem;
+using slotwright::OutputFile;
 
 constexpr std::size_t WriteLimit = 1000;
 constexpr const char* AfmName = "Fuzz";
@@ -59,27 +66,18 @@ class MemoryInput : public std::streambuf {
 
 // Appends to a string; with a limit, refuses (and remembers refusing) the
 // bytes that would grow it past the limit.
-class MemoryOutput : public std::streambuf {
+class MemoryOutput : public OutputFile {
  public:
   MemoryOutput(std::string& target, bool& refused, std::size_t limit) : target(target), refused(refused), limit(limit) {}
 
- protected:
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    if (target.size() >= limit) {
-      refused = true;
-      return traits_type::eof();
-    }
-    target.push_back(traits_type::to_char_type(c));
-    return c;
-  }
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
+  bool write(std::string_view bytes) override {
     const std::size_t room = limit - std::min(limit, target.size());
-    const std::size_t taken = std::min(room, static_cast<std::size_t>(n));
-    if (taken < static_cast<std::size_t>(n)) refused = true;
-    target.append(s, taken);
-    return static_cast<std::streamsize>(taken);
+    const std::size_t taken = std::min(room, bytes.size());
+    if (taken < bytes.size()) refused = true;
+    target.append(bytes.substr(0, taken));
+    return !refused;
   }
+  bool commit() override { return !refused; }
 
  private:
   std::string& target;
@@ -87,18 +85,7 @@ class MemoryOutput : public std::streambuf {
   std::size_t limit;
 };
 
-class OutputStream : public std::ostream {
- public:
-  OutputStream(std::string& target, bool& refused, std::size_t limit)
-      : std::ostream(nullptr), buffer(target, refused, limit) {
-    rdbuf(&buffer);
-  }
-
- private:
-  MemoryOutput buffer;
-};
-
-class MemoryFiles : public TextFiles {
+class MemoryFiles : public FileSystem {
  public:
   MemoryFiles(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
 
@@ -108,14 +95,14 @@ class MemoryFiles : public TextFiles {
     return std::make_unique<std::istream>(input.get());
   }
 
-  std::unique_ptr<std::ostream> open_for_writing(const std::string& name) override {
+  std::unique_ptr<OutputFile> create_output(const std::string& name) override {
     opened.push_back(name);
     if (fail_first_open && opened.size() == 1) return nullptr;
     std::string& file = files[name];
     file.clear();
     bool& file_refused = refused[name];
     file_refused = false;
-    return std::make_unique<OutputStream>(file, file_refused, write_limit);
+    return std::make_unique<MemoryOutput>(file, file_refused, write_limit);
   }
 
   bool fail_first_open = false;
@@ -184,9 +171,7 @@ void check_plain_text(const std::string& text, const std::string& file) {
     check(byte == '\n' || (byte >= 0x20 && byte != 0x7F), file + ": control byte in output");
 }
 
-bool is_seven_bit(std::string_view name) {
-  return name == "LO1" || name == "OT1" || name == "OT1TT" || name == "OT2" || name == "OT6";
-}
+bool is_seven_bit(std::string_view name) { return slotwright::is_seven_bit_encoding(name); }
 
 // A named encoding file: ligature lines, header, 256 slots, closing line;
 // every name a name token of the font.
@@ -206,7 +191,7 @@ void check_named_encoding(const std::string& text, const std::string& file, cons
     check(lines[i] == "% LIGKERN " + first + " " + second + " =: " + result + " ;", file + ": ligature line spacing");
     ++i;
   }
-  check(i <= 13, file + ": more than 13 ligature lines");
+  check(i <= slotwright::ligature_rules().size(), file + ": more ligature lines than rules");
   check(lines.size() == i + 258, file + ": wrong number of lines");
   check(lines[i] == "/" + std::string(AfmName) + encoding + " [", file + ": header line");
   for (std::size_t slot = 0; slot < 256; ++slot) {
@@ -219,7 +204,7 @@ void check_named_encoding(const std::string& text, const std::string& file, cons
   check(lines.back() == "] def", file + ": closing line");
 }
 
-std::size_t proof_table_lines(std::string_view encoding) { return 3 + 7 + 2 * (is_seven_bit(encoding) ? 8 : 16) + 1; }
+std::size_t proof_table_lines(bool seven_bit) { return 3 + 7 + 2 * (seven_bit ? 8 : 16) + 1; }
 
 void check_proof(const std::string& text, const std::string& file, std::size_t expected_lines) {
   check_plain_text(text, file);
@@ -228,6 +213,9 @@ void check_proof(const std::string& text, const std::string& file, std::size_t e
   check(lines.front() == R"(\pdfminorversion=5\pdfobjcompresslevel=1)", file + ": preamble");
   check(lines.back() == R"(\bye)", file + ": last line");
 }
+
+struct Choice;
+void check_vector(std::string_view afm_bytes, const Choice& choice, const std::string& written);
 
 struct Choice {
   std::vector<std::string> args;
@@ -241,28 +229,64 @@ struct Choice {
 Choice choose(std::uint8_t byte) {
   Choice choice;
   const auto directory = slotwright::encoding_directory();
-  const unsigned kind = (byte >> 1) & 31;
+  const std::size_t rows = directory.size();
+  const std::size_t kind = ((byte >> 1) & 31) % (rows + 3);
   const unsigned variant = byte >> 6;
   choice.proof = byte & 1;
   choice.failure = variant >= 2 ? static_cast<int>(variant) : 0;
   choice.args.push_back(std::string(AfmName) + ".afm");
-  if (kind < directory.size() || kind == 30) {
-    choice.encoding = kind == 30 ? "T1" : std::string(directory[kind].name);
+  if (kind < rows || kind == rows + 1) {
+    choice.encoding = kind == rows + 1 ? "T1" : std::string(directory[kind].name);
     std::string typed = choice.encoding;
     if (variant == 1)
       for (char& c : typed) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     choice.args.insert(choice.args.end(), {"-n", typed});
   }
-  if (kind == 29 || kind == 30 || kind == 31) {
+  if (kind >= rows) {
     choice.dump = true;
     choice.args.push_back("-d");
-    if (kind == 31) {
+    if (kind == rows + 2) {
       choice.dump_prefix = "OT";
       choice.args.push_back(choice.dump_prefix);
     }
   }
   if (choice.proof) choice.args.push_back("-p");
   return choice;
+}
+
+// The values behind a named run: the font read from the bytes holds the
+// glyphs in file order, every slot's recorded source agrees with the font,
+// and the vector's bytes are the file the run wrote.
+void check_vector(std::string_view afm_bytes, const Choice& choice, const std::string& written) {
+  using slotwright::SlotSource;
+  std::istringstream input{std::string(afm_bytes)};
+  const slotwright::Font font = slotwright::read_afm_font(input);
+  const auto reference = reference_glyph_names(afm_bytes);
+  check(std::equal(font.glyphs().begin(), font.glyphs().end(), reference.begin(), reference.end()),
+        "font glyphs differ from the file's glyph names");
+  const auto* row = slotwright::find_encoding(choice.encoding);
+  check(row != nullptr, "no directory row for " + choice.encoding);
+  slotwright::EncodingVector vector = slotwright::build_encoding_vector(font, *row->table);
+  for (std::size_t i = 0; i < 256; ++i) {
+    const slotwright::Slot& slot = vector.slots[i];
+    const std::string where = choice.encoding + " slot " + std::to_string(i);
+    check(slot.asked == (*row->table)[i], where + ": asked is not the table's code point");
+    const slotwright::GlyphName* own = font.glyph_for(slot.asked);
+    switch (slot.source) {
+      case SlotSource::EmptyInTable: check(slot.asked == 0 && !slot.has_glyph(), where + ": empty slot"); break;
+      case SlotSource::OwnGlyph: check(slot.asked != 0 && own && *own == slot.glyph, where + ": own glyph"); break;
+      case SlotSource::Lookalike:
+        check(!own && slot.code != slot.asked && font.glyph_for(slot.code) && *font.glyph_for(slot.code) == slot.glyph,
+              where + ": look-alike");
+        break;
+      case SlotSource::Missing: check(!own && !slot.has_glyph() && slot.code == slot.asked, where + ": missing"); break;
+      default: fail(where + ": dump source in a named vector");
+    }
+    if (row->seven_bit && i >= 128) check(slot.source == SlotSource::EmptyInTable, where + ": seven-bit slot filled");
+  }
+  if (choice.dump) vector.ligatures.clear();
+  check(slotwright::encoding_file_text(vector, std::string(AfmName) + choice.encoding) == written,
+        "the vector's bytes differ from the file written");
 }
 
 }  // namespace
@@ -328,11 +352,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string enc_file = afm + "-" + typed + ".enc";
     check(files.files.count(enc_file), "no encoding file " + enc_file);
     check_named_encoding(files.files[enc_file], enc_file, choice.encoding, !choice.dump, font);
+    check_vector(afm_bytes, choice, files.files[enc_file]);
     ++expected_files;
     if (choice.proof) {
       const std::string tex = afm + "-" + typed + ".tex";
       check(files.files.count(tex), "no proof " + tex);
-      check_proof(files.files[tex], tex, 11 + proof_table_lines(choice.encoding) + 1);
+      check_proof(files.files[tex], tex, 11 + proof_table_lines(is_seven_bit(choice.encoding)) + 1);
       ++expected_files;
     }
   }
@@ -353,7 +378,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       expected += "] def\n";
       check(files.files[file] == expected, file + " differs from the font's glyphs in file order");
       ++expected_files;
-      proof_lines += proof_table_lines(run_name) + 1;
+      proof_lines += proof_table_lines(false) + 1;
     }
     if (choice.proof) {
       const std::string tex = afm + "-" + prefix + "-dump.tex";

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "encoding/encoding_builder.h"
-
 namespace slotwright {
 namespace {
 
@@ -83,30 +81,32 @@ void append_tex_printable(std::string& out, std::string_view text) {
   out.append(text.substr(run));
 }
 
-// One cell: the glyph of slot k, its name field (nothing for "/.notdef")
-// and its number field (the code point of the table when the encoding has
-// one, nothing for an empty slot; the slot number otherwise).
-void append_cell(std::string& out, const RunState& state, const SlotTable* table, unsigned slot) {
-  out += slot % 2 == 0 ? R"(\mone{\char")" : R"(\mtwo{\char")";
-  append_upper_hex(out, slot, 2);
+// One cell: the glyph of slot k, its name field (nothing for a slot without
+// a glyph) and its number field (in a named table the slot's code point
+// after substitution, nothing for an empty slot; in a dump table the slot
+// number).
+void append_cell(std::string& out, const ProofTable& table, unsigned slot_number) {
+  const Slot& slot = table.vector.slots[slot_number];
+  out += slot_number % 2 == 0 ? R"(\mone{\char")" : R"(\mtwo{\char")";
+  append_upper_hex(out, slot_number, 2);
   out += "}{";
-  const std::string& slot_line = state.enc_lines[slot + 1];
-  if (slot_line != "/.notdef") append_tex_printable(out, std::string_view(slot_line).substr(1));
+  // A glyph named .notdef reads as no glyph, as in the encoding file.
+  if (slot.glyph != ".notdef") append_tex_printable(out, slot.glyph);
   out += "}{";
-  if (!table) {
-    append_decimal(out, slot);
-  } else if (const CodePoint code = (*table)[slot]; code != 0) {
-    append_upper_hex(out, static_cast<unsigned>(code), 4);
+  if (table.dump_table) {
+    append_decimal(out, slot_number);
+  } else if (slot.code != 0) {
+    append_upper_hex(out, static_cast<unsigned>(slot.code), 4);
   }
   out += '}';
 }
 
-void append_row(std::string& out, const RunState& state, const SlotTable* table, unsigned row) {
+void append_row(std::string& out, const ProofTable& table, unsigned row) {
   out += R"(\mthree{)";
   out += UpperHexDigits[row];
   out += "0}&";
   for (unsigned column = 0; column < 16; ++column) {
-    append_cell(out, state, table, 16 * row + column);
+    append_cell(out, table, 16 * row + column);
     out += column < 15 ? "&" : "\\cr\n";
   }
   out += ProofLines[20];
@@ -122,51 +122,43 @@ std::string tex_printable(std::string_view text) {
   return printable;
 }
 
-void write_proof_preamble(RunState& state) {
-  for (int i = 0; i <= 10; ++i) *state.proof_stream << ProofLines[i] << '\n';
+std::string proof_preamble() {
+  std::string out;
+  for (int i = 0; i <= 10; ++i) {
+    out += ProofLines[i];
+    out += '\n';
+  }
+  return out;
 }
 
-void write_proof_table(RunState& state) {
-  // The table is composed in memory and goes out in one write.
+std::string proof_table(const ProofTable& table) {
   std::string out;
-  out.reserve(16384);
-  // The proof is compiled in its own directory, beside the encoding file,
-  // the TFM and the font file, so it names them without directory parts.
-  const std::string_view map_name = file_name_part(state.map_name);
+  out.reserve(16 * 1024);
   out += ProofLines[11];
-  out += map_name;
+  out += table.tex_font_name;
   out += " <";
-  out += file_name_part(state.output_name);
+  out += table.encoding_file;
   out += " <";
-  out += file_name_part(state.afm_name);
-  out += '.';
-  out += state.font_extension;
+  out += table.font_file;
   out += "}\n";
   out += ProofLines[12];
-  out += map_name;
+  out += table.tex_font_name;
   out += " at 14pt\n";
   out += ProofLines[13];
-  append_tex_printable(out, file_name_part(state.afm_name));
+  append_tex_printable(out, table.font_name);
   out += ' ';
-  append_tex_printable(out, state.encoding_name);
+  append_tex_printable(out, table.encoding_name);
   out += "}\n";
   for (int i = 14; i <= 20; ++i) {
     out += ProofLines[i];
     out += '\n';
   }
-  const SlotTable* table = state.encodings_by_name.find(state.encoding_name);
-  const unsigned rows = is_seven_bit_encoding(state.encoding_name) ? 8 : 16;
-  for (unsigned row = 0; row < rows; ++row) append_row(out, state, table, row);
+  const unsigned rows = !table.dump_table && table.seven_bit ? 8 : 16;
+  for (unsigned row = 0; row < rows; ++row) append_row(out, table, row);
   out += "}}}\n";
-  state.proof_stream->write(out.data(), static_cast<std::streamsize>(out.size()));
+  return out;
 }
 
-void write_proof_end(RunState& state) { *state.proof_stream << R"(\bye)" << '\n'; }
-
-void write_proof_document(RunState& state) {
-  write_proof_preamble(state);
-  write_proof_table(state);
-  write_proof_end(state);
-}
+std::string proof_end() { return "\\bye\n"; }
 
 }  // namespace slotwright

@@ -5,18 +5,30 @@
 #include <string>
 #include <string_view>
 
-#include "common/run_state.h"
+#include "common/encoding_vector.h"
 
 namespace slotwright {
 
+/// What one proof table shows, and the names it loads the font by.
+struct ProofTable {
+  const EncodingVector& vector;
+  std::string_view tex_font_name;  ///< the font-map line's TeX font, also loaded by \font
+  std::string_view encoding_file;  ///< the encoding file the map line names
+  std::string_view font_file;      ///< the font file the map line names
+  std::string_view font_name;      ///< the font's name in the title
+  std::string_view encoding_name;  ///< the encoding's (or dump run's) name in the title
+  /// A dump table numbers its cells 0 to 255; a named one shows each slot's
+  /// code point.
+  bool dump_table = false;
+  bool seven_bit = false;  ///< a named table of 8 rows
+};
+
 /// ProofLines 0 to 10: page set-up, fonts and the cell macros.
-void write_proof_preamble(RunState& state);
-/// The font-map line, font line, title and table of the current encoding.
-void write_proof_table(RunState& state);
+std::string proof_preamble();
+/// The font-map line, font line, title and table.
+std::string proof_table(const ProofTable& table);
 /// The closing "\bye".
-void write_proof_end(RunState& state);
-/// A document of one table: preamble, table and end.
-void write_proof_document(RunState& state);
+std::string proof_end();
 
 /// `text` written so that TeX prints it and cannot act on it: "_" as "\_"
 /// and each of \ # $ % & ^ ~ { } as \char"XX; every other byte unchanged.

@@ -12,22 +12,15 @@
 namespace slotwright {
 namespace {
 
-using testing::StateFixture;
-
-// Reads `afm` into a fresh state.
-std::unique_ptr<StateFixture> read_afm(const std::string& afm) {
-  auto fixture = std::make_unique<StateFixture>();
-  fixture->state.afm_input = std::make_unique<std::istringstream>(afm);
-  read_afm_glyphs(fixture->state);
-  return fixture;
+Font read_afm(const std::string& afm) {
+  std::istringstream input(afm);
+  return read_afm_font(input);
 }
 
-std::vector<std::string> font_glyphs(const RunState& state) {
-  return {state.font_glyphs.begin(), state.font_glyphs.end()};
-}
+std::vector<std::string> font_glyphs(const Font& font) { return {font.glyphs().begin(), font.glyphs().end()}; }
 
-std::string glyph_for(const RunState& state, CodePoint code) {
-  const GlyphName* glyph = state.glyph_by_code.find(code);
+std::string glyph_for(const Font& font, CodePoint code) {
+  const GlyphName* glyph = font.glyph_for(code);
   return glyph ? std::string(*glyph) : "<none>";
 }
 
@@ -61,22 +54,21 @@ const LineCase LineCases[] = {
 class MetricsLine : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(MetricsLine, YieldsTheGlyphNames) {
-  const auto fixture = read_afm(std::string(GetParam().line) + "\n");
-  EXPECT_EQ(font_glyphs(fixture->state), GetParam().names);
+  const auto font = read_afm(std::string(GetParam().line) + "\n");
+  EXPECT_EQ(font_glyphs(font), GetParam().names);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, MetricsLine, ::testing::ValuesIn(LineCases));
 
 TEST(AfmReader, EmptyNameMakesNoEntry) {
-  const auto fixture = read_afm("C 65 ; N ; B 0 0 0 0 ;\n");
-  EXPECT_EQ(fixture->state.glyph_by_code.size(), 0u);
+  const auto font = read_afm("C 65 ; N ; B 0 0 0 0 ;\n");
+  EXPECT_EQ(font.code_count(), 0u);
 }
 
-TEST(AfmReader, ClosingLineIsSetBeforeReading) {
-  const auto fixture = read_afm("");
-  EXPECT_EQ(fixture->state.enc_lines[257], "] def");
-  EXPECT_TRUE(fixture->state.font_glyphs.empty());
-  EXPECT_EQ(fixture->state.glyph_by_code.size(), 0u);
+TEST(AfmReader, EmptyFileIsAFontWithoutGlyphs) {
+  const auto font = read_afm("");
+  EXPECT_TRUE(font.glyphs().empty());
+  EXPECT_EQ(font.code_count(), 0u);
 }
 
 struct HexCase {
@@ -100,14 +92,13 @@ class HexadecimalName : public ::testing::TestWithParam<HexCase> {};
 
 TEST_P(HexadecimalName, ResolvesByItsDigits) {
   const HexCase& c = GetParam();
-  const auto fixture = read_afm(std::string("C -1 ; N ") + c.name + " ;\n");
-  const RunState& state = fixture->state;
-  ASSERT_EQ(font_glyphs(state), std::vector<std::string>{c.name});
+  const auto font = read_afm(std::string("C -1 ; N ") + c.name + " ;\n");
+    ASSERT_EQ(font_glyphs(font), std::vector<std::string>{c.name});
   if (c.resolves) {
-    EXPECT_EQ(state.glyph_by_code.size(), 1u);
-    EXPECT_EQ(glyph_for(state, c.code), c.name);
+    EXPECT_EQ(font.code_count(), 1u);
+    EXPECT_EQ(glyph_for(font, c.code), c.name);
   } else {
-    EXPECT_EQ(state.glyph_by_code.size(), 0u);
+    EXPECT_EQ(font.code_count(), 0u);
   }
 }
 
@@ -115,30 +106,30 @@ INSTANTIATE_TEST_SUITE_P(Names, HexadecimalName, ::testing::ValuesIn(HexCases));
 
 TEST(AfmReader, LastLineWinsPerCodePoint) {
   const auto later_uni = read_afm("C -1 ; N A ;\nC -1 ; N uni0041 ;\n");
-  EXPECT_EQ(glyph_for(later_uni->state, 0x41), "uni0041");
+  EXPECT_EQ(glyph_for(later_uni, 0x41), "uni0041");
   const auto later_name = read_afm("C -1 ; N uni0041 ;\nC -1 ; N U0041 ;\nC -1 ; N A ;\n");
-  EXPECT_EQ(glyph_for(later_name->state, 0x41), "A");
-  EXPECT_EQ(later_name->state.glyph_by_code.size(), 1u);
-  EXPECT_EQ(later_name->state.font_glyphs.size(), 3u);
+  EXPECT_EQ(glyph_for(later_name, 0x41), "A");
+  EXPECT_EQ(later_name.code_count(), 1u);
+  EXPECT_EQ(later_name.glyphs().size(), 3u);
 }
 
 TEST(AfmReader, ListedNameServesOnlyItsFirstCodePoint) {
   const auto only_space = read_afm("C 32 ; N space ;\n");
-  EXPECT_EQ(glyph_for(only_space->state, 0x20), "space");
-  EXPECT_FALSE(only_space->state.glyph_by_code.contains(0xA0));
+  EXPECT_EQ(glyph_for(only_space, 0x20), "space");
+  EXPECT_FALSE(only_space.shows(0xA0));
 }
 
 TEST(AfmReader, DuplicateNamesStandTwiceInFileOrder) {
-  const auto fixture = read_afm("C 1 ; N uni0042 ;\nC 2 ; N A ;\nC 1 ; N uni0042 ;\n");
-  EXPECT_EQ(font_glyphs(fixture->state), (std::vector<std::string>{"uni0042", "A", "uni0042"}));
-  EXPECT_EQ(fixture->state.glyph_by_code.size(), 2u);
+  const auto font = read_afm("C 1 ; N uni0042 ;\nC 2 ; N A ;\nC 1 ; N uni0042 ;\n");
+  EXPECT_EQ(font_glyphs(font), (std::vector<std::string>{"uni0042", "A", "uni0042"}));
+  EXPECT_EQ(font.code_count(), 2u);
 }
 
 TEST(AfmReader, GlyphsCompeteOnlyForOneCodePoint) {
-  const auto fixture = read_afm("C -1 ; N uni0043 ;\nC -1 ; N uni0041 ;\nC -1 ; N uni0042 ;\nC -1 ; N u00041 ;\n");
-  EXPECT_EQ(glyph_for(fixture->state, 0x41), "u00041");
-  EXPECT_EQ(glyph_for(fixture->state, 0x42), "uni0042");
-  EXPECT_EQ(glyph_for(fixture->state, 0x43), "uni0043");
+  const auto font = read_afm("C -1 ; N uni0043 ;\nC -1 ; N uni0041 ;\nC -1 ; N uni0042 ;\nC -1 ; N u00041 ;\n");
+  EXPECT_EQ(glyph_for(font, 0x41), "u00041");
+  EXPECT_EQ(glyph_for(font, 0x42), "uni0042");
+  EXPECT_EQ(glyph_for(font, 0x43), "uni0043");
 }
 
 // Line ends and end marks: carriage returns vanish wherever they stand and
@@ -165,8 +156,8 @@ const TextModeCase TextModeCases[] = {
 class TextMode : public ::testing::TestWithParam<TextModeCase> {};
 
 TEST_P(TextMode, ReadsLikeATextStream) {
-  const auto fixture = read_afm(GetParam().bytes);
-  EXPECT_EQ(font_glyphs(fixture->state), GetParam().names);
+  const auto font = read_afm(GetParam().bytes);
+  EXPECT_EQ(font_glyphs(font), GetParam().names);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, TextMode, ::testing::ValuesIn(TextModeCases), [](const auto& info) { return testing::case_name(info.param.what); });
@@ -175,9 +166,9 @@ TEST(AfmReader, LongNamesAcrossBufferBoundaries) {
   std::string afm;
   const std::string long_name(10000, 'g');
   for (int i = 0; i < 20; ++i) afm += "C -1 ; N " + long_name + std::to_string(i) + " ;\n";
-  const auto fixture = read_afm(afm);
-  ASSERT_EQ(fixture->state.font_glyphs.size(), 20u);
-  EXPECT_EQ(fixture->state.font_glyphs[19], long_name + "19");
+  const auto font = read_afm(afm);
+  ASSERT_EQ(font.glyphs().size(), 20u);
+  EXPECT_EQ(font.glyphs()[19], long_name + "19");
 }
 
 }  // namespace

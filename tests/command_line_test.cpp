@@ -233,33 +233,42 @@ TEST(Executable, StatusesReachTheShell) {
 namespace slotwright {
 namespace {
 
-TEST(ReportAndExit, StatusesWithoutMessageWriteNothing) {
-  for (int status : {9, 13, 15, 99}) {
-    testing::StateFixture fixture;
-    try {
-      report_and_exit(fixture.state, status);
-      ADD_FAILURE() << "report_and_exit returned";
-    } catch (const ExitRequest& request) {
-      EXPECT_EQ(request.status, status);
-    }
-    EXPECT_EQ(fixture.out.str() + fixture.err.str(), "") << status;
-  }
+TEST(StatusMessages, NumbersOfTheStatuses) {
+  // Build scripts test these numbers: each keeps its meaning.
+  const std::pair<Status, int> numbers[] = {
+      {Status::Success, 0},           {Status::EncodingFileNotOpened, 1}, {Status::UnknownEncoding, 2},
+      {Status::AfmNotFound, 3},       {Status::ProofNotOpened, 4},        {Status::IncorrectParameters, 5},
+      {Status::IncorrectParameterCount, 6}, {Status::OutputNameMissing, 7}, {Status::EncodingNameMissing, 8},
+      {Status::AfmNameMissing, 10},   {Status::AfmNameDuplicated, 11},    {Status::ModeMissing, 12},
+      {Status::DumpProofNotOpened, 14}};
+  for (const auto& [status, number] : numbers) EXPECT_EQ(status_number(status), number);
+  EXPECT_FALSE(status_message(Status::Success, {}).has_value());
 }
 
-TEST(ReportAndExit, MessagesReadTheNamesAtTheMomentOfTheCall) {
-  testing::StateFixture fixture;
-  fixture.state.output_name = "a/b.enc";
-  fixture.state.map_name = "a/b";
-  fixture.state.afm_name = "Font";
-  const std::pair<int, const char*> cases[] = {
-      {1, "a/b.enc cannot be opened\n"}, {3, "Font is not found\n"}, {4, "a/b.tex cannot be opened\n"},
-      {14, "a/b-dump.tex cannot be opened\n"}};
-  for (const auto& [status, message] : cases) {
-    fixture.err.str("");
-    EXPECT_THROW(report_and_exit(fixture.state, status), ExitRequest);
-    EXPECT_EQ(fixture.err.str(), message);
-  }
-  EXPECT_EQ(fixture.out.str(), "");
+TEST(StatusMessages, MessagesReadTheNamesGiven) {
+  const MessageNames names{.afm_name = "Font", .output_name = "a/b.enc", .map_name = "a/b"};
+  const std::pair<Status, const char*> cases[] = {{Status::EncodingFileNotOpened, "a/b.enc cannot be opened"},
+                                                  {Status::AfmNotFound, "Font is not found"},
+                                                  {Status::ProofNotOpened, "a/b.tex cannot be opened"},
+                                                  {Status::DumpProofNotOpened, "a/b-dump.tex cannot be opened"}};
+  for (const auto& [status, message] : cases) EXPECT_EQ(status_message(status, names), message);
+}
+
+TEST(CommandLineValues, HeaderUsesOnlyTheLastPathComponent) {
+  ScratchDirectory dir;
+  std::filesystem::create_directories("fonts/sub");
+  write_file("fonts/sub/Times.afm", testing::afm_with_glyphs({"A"}));
+  ASSERT_EQ(run_slotwright({"-n", "t1", "fonts/sub/Times.afm"}).status, 0);
+  EXPECT_EQ(read_lines("fonts/sub/Times-t1.enc").front(), "/TimesT1 [");
+}
+
+TEST(CommandLineValues, DumpWithANamedRunLeavesTheLigaturesOut) {
+  ScratchDirectory dir;
+  write_file("F.afm", testing::afm_with_glyphs({"f", "i", "fi", "hyphen", "endash"}));
+  ASSERT_EQ(run_slotwright({"-n", "t1", "F.afm"}).status, 0);
+  EXPECT_TRUE(read_file("F-t1.enc").starts_with("% LIGKERN "));
+  ASSERT_EQ(run_slotwright({"-n", "t1", "F.afm", "-d"}).status, 0);
+  EXPECT_TRUE(read_file("F-t1.enc").starts_with("/FT1 [\n"));
 }
 
 }  // namespace

@@ -139,26 +139,28 @@ TEST(DumpMode, DirectoryPartStaysInFileNames) {
   EXPECT_NE(proof.find("\\centerline{\\bf Times jzg0}\n"), std::string::npos);
 }
 
-TEST(DumpMode, RunNamedLikeAnEncodingShowsItsCodePoints) {
+TEST(DumpMode, RunNamedLikeAnEncodingStillCountsItsSlots) {
   ScratchDirectory dir;
   write_file("Cyberbas.afm", testing::afm_with_glyphs(numbered_glyphs(300)));
   ASSERT_EQ(run_slotwright({"Cyberbas.afm", "-d", "T", "-p"}).status, 0);
   const std::string proof = read_file("Cyberbas-T-dump.tex");
-  // Run 0 (T0) counts its slots; run 1 is named T1 and shows T1's code points.
+  // Run 1 is named T1, like the encoding; a dump table numbers its slots
+  // all the same.
   EXPECT_NE(proof.find("\\mthree{00}&\\mone{\\char\"00}{g0}{0}&"), std::string::npos);
-  EXPECT_NE(proof.find("\\mone{\\char\"00}{g256}{0060}&"), std::string::npos);
-  EXPECT_NE(proof.find("\\mtwo{\\char\"FF}{}{00DF}\\cr\n"), std::string::npos);
+  EXPECT_NE(proof.find("\\mone{\\char\"00}{g256}{0}&"), std::string::npos);
+  EXPECT_NE(proof.find("\\mtwo{\\char\"FF}{}{255}\\cr\n"), std::string::npos);
   EXPECT_NE(proof.find("\\mtwo{\\char\"FF}{g255}{255}\\cr\n"), std::string::npos);
+  EXPECT_EQ(proof.find("{0060}"), std::string::npos);
 }
 
-TEST(DumpMode, SevenBitRunNameGivesEightRows) {
+TEST(DumpMode, SevenBitRunNameGivesSixteenRows) {
   ScratchDirectory dir;
   write_file("Cyberbas.afm", testing::afm_with_glyphs(numbered_glyphs(257)));
   ASSERT_EQ(run_slotwright({"Cyberbas.afm", "-d", "OT", "-p"}).status, 0);
   const auto lines = read_lines("Cyberbas-OT-dump.tex");
   std::size_t rows = 0;
   for (const auto& line : lines) rows += line.starts_with("\\mthree{") && line != "\\mthree{}&\\mfour{0}&\\mfour{1}&\\mfour{2}&\\mfour{3}&";
-  EXPECT_EQ(rows, 16u + 8u);  // OT0 has 16 rows, OT1 is seven-bit
+  EXPECT_EQ(rows, 16u + 16u);  // OT1 is a dump run, not the seven-bit encoding
 }
 
 TEST(DumpFailures, EncodingFileOfALaterRun) {

@@ -304,10 +304,9 @@ TEST(HostileFont, LinesAcrossBlockBoundaries) {
         afm += std::string(Block - shift - afm.size() - 1, metrics_padding ? 'p' : 'x');
         afm += '\n';
         afm += variant.tail;
-        testing::StateFixture fixture;
-        fixture.state.afm_input = std::make_unique<std::istringstream>(afm);
-        read_afm_glyphs(fixture.state);
-        std::vector<std::string> names(fixture.state.font_glyphs.begin(), fixture.state.font_glyphs.end());
+        std::istringstream input(afm);
+        const Font font = read_afm_font(input);
+        std::vector<std::string> names(font.glyphs().begin(), font.glyphs().end());
         std::vector<std::string> expected = variant.names;
         if (metrics_padding) expected.insert(expected.begin(), std::string(Block - shift - 9, 'p'));
         EXPECT_EQ(names, expected) << variant.what << ", the block ends " << shift << " bytes into the tail";

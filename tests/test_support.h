@@ -78,24 +78,13 @@ struct RunResult {
 /// One whole run of the program, in process, in the current directory.
 inline RunResult run_slotwright(const std::vector<std::string>& args) {
   std::ostringstream out, err;
-  TextFiles files;
+  FileSystem files;
   const int status = run_program(args, out, err, files);
   return {status, out.str(), err.str()};
 }
 
 }  // namespace slotwright::testing
 
-namespace slotwright::testing {
-
-/// A run state of its own, with console streams that tests can read.
-struct StateFixture {
-  std::ostringstream out;
-  std::ostringstream err;
-  TextFiles files;
-  RunState state{out, err, files};
-};
-
-}  // namespace slotwright::testing
 
 namespace slotwright::testing {
 

@@ -30,9 +30,11 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import texchecks as tc  # noqa: E402
 
+# In the TeX encodings the ` key types slot 0x60, the left quote: !` and ?`
+# give the inverted marks, and ,, the low double quote.
 ALL_LIGATURES = [
-    ("question", "grave", "questiondown"),
-    ("exclam", "grave", "exclamdown"),
+    ("question", "quoteleft", "questiondown"),
+    ("exclam", "quoteleft", "exclamdown"),
     ("hyphen", "hyphen", "endash"),
     ("endash", "hyphen", "emdash"),
     ("less", "less", "guillemotleft"),
@@ -44,6 +46,7 @@ ALL_LIGATURES = [
     ("ff", "l", "ffl"),
     ("quoteleft", "quoteleft", "quotedblleft"),
     ("quoteright", "quoteright", "quotedblright"),
+    ("comma", "comma", "quotedblbase"),
 ]
 
 
@@ -82,13 +85,14 @@ CASES = {
         0x27: ("quoteright", "2019", "’"), 0x60: ("quoteleft", "2018", "‘"),
     }),
     "ts1": Case("NimbusSans-Bold", "ts1",
-                ligatures=[("hyphen", "hyphen", "endash"), ("endash", "hyphen", "emdash")], known={
+                ligatures=[("hyphen", "hyphen", "endash"), ("endash", "hyphen", "emdash"),
+                           ("comma", "comma", "quotedblbase")], known={
         0x24: ("dollar", "0024", "$"), 0x8A: ("dollar", "0024", "$"), 0xA9: ("copyright", "00A9", "©"),
         0xB0: ("degree", "00B0", "°"), 0xBF: ("Euro", "20AC", "€"), 0xD6: ("multiply", "00D7", "×"),
         0xF6: ("divide", "00F7", "÷"), 0x3D: ("hyphen", "002D", None), 0xC0: ("", "", None),
     }),
     "ot1": Case("URWBookman-Light", "ot1", rows=8,
-                ligatures=without(ALL_LIGATURES, "guillemotleft", "guillemotright"), known={
+                ligatures=without(ALL_LIGATURES, "guillemotleft", "guillemotright", "quotedblbase"), known={
         0x0B: ("ff", "FB00", None), 0x0C: ("fi", "FB01", None), 0x0E: ("ffi", "FB03", None),
         0x19: ("germandbls", "00DF", "ß"), 0x3C: ("exclamdown", "00A1", "¡"), 0x41: ("A", "0041", "A"),
         0x5C: ("quotedblleft", "201C", "“"), 0x7C: ("emdash", "2014", "—"), 0x20: ("", "", None),
@@ -105,6 +109,7 @@ CASES = {
     # ligatures of our lines may reach the virtual font.
     "t1-afm-ligatures": Case("NimbusSans-Italic", "t1", ligatures=ALL_LIGATURES, afm_ligatures=[
         ("exclam", "quoteleft", "exclamdown"), ("question", "quoteleft", "questiondown"),
+        ("comma", "quoteright", "quotedblbase"),
         ("f", "i", "fi"), ("f", "l", "fl"), ("quoteleft", "quoteleft", "quotedblleft")], known={
         0x41: ("A", "0041", "A"), 0x1C: ("fi", "FB01", None),
     }),
@@ -224,9 +229,9 @@ def run_case(key, slotwright, work):
             failures.check(removed == len(case.afm_ligatures),
                            f"{afm_name}: {removed} ligatures of its own left out, expected {len(case.afm_ligatures)}")
             if case.afm_ligatures:
-                # From the whole AFM file afm2tfm takes the font's own ?` as well:
+                # From the whole AFM file afm2tfm takes the font's own , ' as well:
                 # the stripped copy is what keeps them apart from ours.
-                failures.check("question quoteleft =: questiondown" in foreign,
+                failures.check("comma quoteright =: quotedblbase" in foreign,
                                f"{afm_name}: afm2tfm ignored the AFM's own ligatures ({foreign}): "
                                "the check could not tell them from ours")
                 failures.note(f"afm2tfm on the whole AFM file adds the font's own {foreign}")

@@ -1,0 +1,51 @@
+#pragma once
+// An encoding vector as a value: the 256 slots of one encoding file, each
+// knowing what it asked for and where its glyph came from, and the
+// ligatures the file announces. The builder makes one; writers only read it.
+
+#include <array>
+#include <vector>
+
+#include "common/types.h"
+
+namespace slotwright {
+
+/// How a slot got its glyph, or why it has none.
+enum class SlotSource {
+  OwnGlyph,      ///< the font's own glyph for the code point the table asks for
+  Lookalike,     ///< the font lacks that character; a glyph drawn alike stands in
+  EmptyInTable,  ///< the table leaves the slot empty
+  Missing,       ///< the font lacks the character and has no look-alike for it
+  FontOrder,     ///< a dump slot: the glyph at this position of the font
+  PastTheFont,   ///< a dump slot beyond the font's last glyph, or whose name is unsafe
+};
+
+struct Slot {
+  CodePoint asked = 0;  ///< what the table asks for; 0 for an empty or a dump slot
+  /// The code point after look-alike substitution: the look-alike's for a
+  /// Lookalike slot, otherwise `asked`.
+  CodePoint code = 0;
+  GlyphName glyph;  ///< the glyph placed, if any
+  SlotSource source = SlotSource::EmptyInTable;
+
+  /// A glyph is placed; in a dump even one whose name is empty.
+  bool has_glyph() const {
+    return source == SlotSource::OwnGlyph || source == SlotSource::Lookalike || source == SlotSource::FontOrder;
+  }
+};
+
+/// One "% LIGKERN" line: `first` followed by `second` becomes `result`.
+struct LigatureLine {
+  GlyphName first;
+  GlyphName second;
+  GlyphName result;
+};
+
+/// The 256 slots of one encoding file and the ligature lines it announces.
+/// Glyph names are views into the Font it was built from.
+struct EncodingVector {
+  std::array<Slot, 256> slots{};
+  std::vector<LigatureLine> ligatures;
+};
+
+}  // namespace slotwright

@@ -1,0 +1,35 @@
+#pragma once
+// What the driver knows of one run: the console, the file system, the
+// options of the command line and the names the messages read.
+
+#include <ostream>
+#include <string>
+
+#include "driver/file_system.h"
+#include "driver/status.h"
+
+namespace slotwright {
+
+struct Options {
+  std::string afm_name;          ///< the font name as typed, a trailing ".afm" removed
+  std::string encoding_name;     ///< the -n value as typed
+  std::string output_name;       ///< the -o value
+  std::string font_extension = "ttf";  ///< the -p value
+  std::string dump_prefix;       ///< the -d value
+  bool dump = false;             ///< -d stands on the command line
+  bool proof = false;            ///< -p stands on the command line
+};
+
+struct RunContext {
+  RunContext(std::ostream& standard_output, std::ostream& standard_error, FileSystem& files)
+      : standard_output(standard_output), standard_error(standard_error), files(files) {}
+
+  std::ostream& standard_output;
+  std::ostream& standard_error;
+  FileSystem& files;
+  Options options;
+  std::string output_name;  ///< the encoding file being written
+  std::string map_name;     ///< the TeX font name of the proof being written
+};
+
+}  // namespace slotwright

@@ -1,0 +1,25 @@
+#pragma once
+// The exit statuses of the program. The numbers are part of its interface:
+// build scripts test them, so a number never changes its meaning.
+
+namespace slotwright {
+
+enum class Status : int {
+  Success = 0,
+  EncodingFileNotOpened = 1,
+  UnknownEncoding = 2,
+  AfmNotFound = 3,
+  ProofNotOpened = 4,
+  IncorrectParameters = 5,
+  IncorrectParameterCount = 6,
+  OutputNameMissing = 7,
+  EncodingNameMissing = 8,
+  AfmNameMissing = 10,
+  AfmNameDuplicated = 11,
+  ModeMissing = 12,
+  DumpProofNotOpened = 14,
+};
+
+constexpr int status_number(Status status) { return static_cast<int>(status); }
+
+}  // namespace slotwright
