@@ -96,6 +96,13 @@ std::optional<CodePoint> CodesByName::first_code(GlyphName name, std::uint32_t h
 
 std::size_t CodesByName::key_count() const { return DistinctNames; }
 
+std::optional<GlyphName> listed_name_of(CodePoint code) {
+  // Asked only by the coverage report, a few hundred times a run at most.
+  for (const GlyphListRow& row : GlyphListRows)
+    if (row.code == code) return row.name;
+  return std::nullopt;
+}
+
 std::optional<CodePoint> code_served_by(GlyphName name, std::uint32_t hash, bool safe) {
   if (!safe) return std::nullopt;
   if (auto code = CodesByName{}.first_code(name, hash)) return code;

@@ -50,6 +50,9 @@ class CodesByName {
   std::size_t key_count() const;
 };
 
+/// The name of the first row of the list that shows `code`, if any.
+std::optional<GlyphName> listed_name_of(CodePoint code);
+
 /// The code point a font's glyph name serves: that of its first row in the
 /// list, otherwise the digits of a hexadecimal form (uni0410, u1F600).
 /// A name that cannot stand in an encoding file as one PostScript name

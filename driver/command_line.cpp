@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <cstring>
+
 #include "driver/driver.h"
 #include "driver/messages.h"
 
@@ -20,11 +23,40 @@ void take_optional_value(const std::vector<std::string>& args, std::size_t& i, s
   if (i < args.size() && !begins_with_dash(args[i])) value = args[i++];
 }
 
+// The long options, which only exist whole: "--coverage" and its forms,
+// "--no-lookalikes" and "--output-directory DIR" (or "=DIR").
+void take_long_option(const std::vector<std::string>& args, std::size_t& i, RunContext& run) {
+  Options& options = run.options;
+  const std::string& arg = args[i++];
+  constexpr std::string_view DirectoryOption = "--output-directory";
+  if (arg == "--coverage" || arg == "--coverage=table") {
+    options.coverage = CoverageRequest::Table;
+  } else if (arg == "--coverage=tsv") {
+    options.coverage = CoverageRequest::Tsv;
+  } else if (arg == "--no-lookalikes") {
+    options.lookalikes = false;
+  } else if (arg == DirectoryOption) {
+    if (i >= args.size() || args[i].empty())
+      report_and_exit(run, Status::IncorrectParameters, "--output-directory needs the name of a directory");
+    options.output_directory = args[i++];
+  } else if (arg == "--help" || arg == "--version") {
+    report_and_exit(run, Status::IncorrectParameters, arg + " counts only as the first argument");
+  } else if (arg.starts_with(std::string(DirectoryOption) + "=") && arg.size() > DirectoryOption.size() + 1) {
+    options.output_directory = arg.substr(DirectoryOption.size() + 1);
+  } else {
+    report_and_exit(run, Status::IncorrectParameters, "The option " + arg + " is not known: see slotwright --help");
+  }
+}
+
 void scan_arguments(const std::vector<std::string>& args, RunContext& run) {
   Options& options = run.options;
   std::size_t i = 0;
   while (i < args.size()) {
     const std::string& arg = args[i];
+    if (arg.starts_with("--")) {
+      take_long_option(args, i, run);
+      continue;
+    }
     if (!begins_with_dash(arg)) {
       // An empty argument leaves afm_name empty, so a later name is accepted.
       if (!options.afm_name.empty()) report_and_exit(run, Status::AfmNameDuplicated);
@@ -58,17 +90,31 @@ std::string upper_cased(std::string_view text) {
   return upper;
 }
 
+std::string output_base(const Options& options) {
+  const std::string& directory = options.output_directory;
+  if (directory.empty()) return options.afm_name;
+  return in_directory(directory, file_name_part(options.afm_name));
+}
+
+std::string in_directory(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (!path.ends_with('/')) path += '/';
+  path += name;
+  return path;
+}
+
 std::string_view file_name_part(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 bool read_command_line(const std::vector<std::string>& args, RunContext& run) {
-  if (args.empty() || args[0] == "--help") {
+  const bool alone = args.size() == 1;
+  if (args.empty() || args[0] == "--help" || (alone && args[0] == "-h")) {
     print_usage(run);
     return false;
   }
-  if (args[0] == "-V") {
+  if (args[0] == "-V" || (alone && args[0] == "--version")) {
     run.standard_output << VersionLine << '\n';
     return false;
   }
@@ -76,7 +122,10 @@ bool read_command_line(const std::vector<std::string>& args, RunContext& run) {
   scan_arguments(args, run);
   Options& options = run.options;
   if (options.afm_name.empty()) report_and_exit(run, Status::AfmNameMissing);
-  if (options.encoding_name.empty() && !options.dump) report_and_exit(run, Status::ModeMissing);
+  const bool coverage = options.coverage != CoverageRequest::None;
+  if (options.encoding_name.empty() && !options.dump && !coverage) report_and_exit(run, Status::ModeMissing);
+  if (coverage && options.dump)
+    report_and_exit(run, Status::CoverageWithDump, "A coverage run writes no file: run the dump on its own.");
   // Only a lower-case suffix is cut: Times.AFM opens Times.AFM.afm.
   if (options.afm_name.size() >= 4 && options.afm_name.ends_with(".afm")) options.afm_name.resize(options.afm_name.size() - 4);
   return true;

@@ -16,6 +16,17 @@ std::string upper_cased(std::string_view text);
 /// The last component of a path: the part after its last "/".
 std::string_view file_name_part(std::string_view path);
 
+/// The start of every output name: the AFM name, or with --output-directory
+/// the AFM name without its directory part, inside that directory.
+std::string output_base(const Options& options);
+
+/// `name` inside `directory`.
+std::string in_directory(std::string_view directory, std::string_view name);
+
+/// Why the last open failed, as one line: the system's reason, and for a
+/// directory that does not exist, that it is missing.
+std::string open_failure_reason(const std::string& name, int error);
+
 /// Scans the command line into the run's options and checks them. False
 /// when the usage text or the version line was written and the run ends
 /// there with status 0; every fault ends the run through report_and_exit.
@@ -26,6 +37,14 @@ void run_named_encoding(RunContext& run, const Font& font);
 
 /// The dump run: every glyph of the font, 256 to an encoding file.
 void run_dump(RunContext& run, const Font& font);
+
+/// The coverage report on standard output: every encoding, or with -n that
+/// one slot by slot.
+void run_coverage(RunContext& run, const Font& font);
+
+/// The font file the proof's map line names: AFM name and -p extension; by
+/// default a .ttf, or the .pfb or .pfa that stands beside the AFM instead.
+std::string proof_font_file(RunContext& run);
 
 /// A short prefix folded from `afm_name`, for dump file names.
 std::string default_dump_prefix(std::string_view afm_name);

@@ -27,17 +27,18 @@ void run_dump(RunContext& run, const Font& font) {
   const Options& options = run.options;
   const std::string prefix = options.dump_prefix.empty() ? default_dump_prefix(options.afm_name) : options.dump_prefix;
   const std::string_view font_name = file_name_part(options.afm_name);
-  const std::string font_file = std::string(font_name) + "." + options.font_extension;
+  std::string font_file;
   std::optional<Output> proof;
   if (options.proof) {
-    run.map_name = options.afm_name + "-" + prefix;
+    font_file = proof_font_file(run);
+    run.map_name = output_base(options) + "-" + prefix;
     proof.emplace(run, run.map_name + "-dump.tex", Status::DumpProofNotOpened);
     proof->write(proof_preamble());
   }
   const std::size_t runs = dump_run_count(font);
   for (std::size_t r = 0; r < runs; ++r) {
     const std::string run_name = prefix + std::to_string(r);
-    run.output_name = options.afm_name + "-" + run_name + ".enc";
+    run.output_name = output_base(options) + "-" + run_name + ".enc";
     const EncodingVector vector = build_dump_vector(font, r);
     write_output(run, run.output_name, encoding_file_text(vector, std::string(font_name) + run_name),
                  Status::EncodingFileNotOpened);

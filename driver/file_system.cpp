@@ -1,5 +1,6 @@
 #include "driver/file_system.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -32,10 +33,18 @@ std::unique_ptr<std::istream> FileSystem::open_for_reading(const std::string& na
   // A directory opens on this host but reads as an empty file: it is no
   // text file, and a run on an empty font would be silently wrong.
   std::error_code error;
-  if (std::filesystem::is_directory(name, error)) return nullptr;
+  if (std::filesystem::is_directory(name, error)) {
+    errno = EISDIR;
+    return nullptr;
+  }
   auto file = std::make_unique<std::ifstream>(name, std::ios::in | std::ios::binary);
   if (!file->is_open()) return nullptr;
   return file;
+}
+
+bool FileSystem::is_file(const std::string& name) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(name, error);
 }
 
 std::unique_ptr<OutputFile> FileSystem::create_output(const std::string& name) {

@@ -23,9 +23,13 @@ class OutputFile {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  /// The file opened for reading, or nullptr when it cannot be opened.
+  /// The file opened for reading, or nullptr when it cannot be opened (errno
+  /// tells why).
   virtual std::unique_ptr<std::istream> open_for_reading(const std::string& name);
-  /// The file created for writing, or nullptr when it cannot be.
+  /// True when `name` is an existing file (not a directory).
+  virtual bool is_file(const std::string& name);
+  /// The file created for writing, or nullptr when it cannot be (errno tells
+  /// why).
   virtual std::unique_ptr<OutputFile> create_output(const std::string& name);
 };
 

@@ -1,8 +1,12 @@
 #include "driver/messages.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "catalogue/encoding_directory.h"
+#include "driver/driver.h"
 
 namespace slotwright {
 
@@ -25,6 +29,17 @@ constexpr const char* UsageLines[] = {
     "ENCNAMEPREFIX sets filename prefix - default is based on AFMFILENAME",
 };
 
+// The options beyond the classic ones, after the list of encodings.
+constexpr const char* MoreUsageLines[] = {
+    "More options:",
+    "  --coverage          how well the font fills each encoding (with -n: that one, slot by slot);",
+    "                      writes no file",
+    "  --coverage=tsv      the same as tab-separated lines, for scripts",
+    "  --no-lookalikes     fill slots with the font's own glyphs only",
+    "  --output-directory DIR  write every output into DIR instead of beside the AFM file",
+    "  -h, --version       as the only argument: the same as --help and -V",
+};
+
 }  // namespace
 
 std::optional<std::string> status_message(Status status, const MessageNames& names) {
@@ -43,6 +58,7 @@ std::optional<std::string> status_message(Status status, const MessageNames& nam
     case Status::AfmNameDuplicated: return "AFMFILENAME is duplicated";
     case Status::ModeMissing: return "-n or -d option is missed";
     case Status::DumpProofNotOpened: return map_name + "-dump.tex" + " cannot be opened";
+    case Status::CoverageWithDump: return "--coverage and -d cannot be combined";
   }
   return std::nullopt;
 }
@@ -50,16 +66,43 @@ std::optional<std::string> status_message(Status status, const MessageNames& nam
 void print_usage(RunContext& run) {
   std::ostream& out = run.standard_output;
   for (const char* line : UsageLines) out << line << '\n';
-  out << "Supported encodings: ";
-  const auto directory = encoding_directory();
-  for (std::size_t i = 0; i < directory.size(); ++i) out << directory[i].name << (i + 1 < directory.size() ? ", " : "\n");
+  out << "Supported encodings: " << encoding_name_list() << '\n';
+  for (const char* line : MoreUsageLines) out << line << '\n';
   out.flush();
 }
 
-void report_and_exit(RunContext& run, Status status) {
+void report_unknown_encoding(RunContext& run) {
+  report_and_exit(run, Status::UnknownEncoding,
+                  "There is no encoding \"" + run.options.encoding_name + "\"; the encodings are " +
+                      encoding_name_list() + " (in either case).");
+}
+
+std::string open_failure_reason(const std::string& name, int error) {
+  std::string reason = name + ": " + std::strerror(error);
+  const std::size_t slash = name.rfind('/');
+  if (error != ENOENT || slash == std::string::npos || slash == 0) return reason;
+  const std::string directory = name.substr(0, slash);
+  std::error_code ignored;
+  if (!std::filesystem::is_directory(directory, ignored)) reason += " (the directory " + directory + " does not exist)";
+  return reason;
+}
+
+std::string encoding_name_list() {
+  std::string names;
+  for (const auto& row : encoding_directory()) {
+    if (!names.empty()) names += ", ";
+    names += row.name;
+  }
+  return names;
+}
+
+void report_and_exit(RunContext& run, Status status) { report_and_exit(run, status, ""); }
+
+void report_and_exit(RunContext& run, Status status, const std::string& reason) {
   const MessageNames names{run.options.afm_name, run.output_name, run.map_name};
   if (auto message = status_message(status, names)) {
     run.standard_error << *message << '\n';
+    if (!reason.empty()) run.standard_error << reason << '\n';
     run.standard_error.flush();
   }
   throw ExitRequest{status};

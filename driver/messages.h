@@ -34,6 +34,14 @@ void print_usage(RunContext& run);
 
 /// Writes the message of `status` to standard error and ends the run with it.
 [[noreturn]] void report_and_exit(RunContext& run, Status status);
+/// The same, with a second line that says why and what to do next.
+[[noreturn]] void report_and_exit(RunContext& run, Status status, const std::string& reason);
+
+/// Ends the run with "Unknown encoding" and the names that are known.
+[[noreturn]] void report_unknown_encoding(RunContext& run);
+
+/// The encoding names of the directory, as the usage text lists them.
+std::string encoding_name_list();
 
 /// Ends the run with `status` after a write to `file_name` failed (a full
 /// disk): the file's name and " cannot be written" on standard error.

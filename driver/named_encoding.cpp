@@ -11,27 +11,25 @@ namespace {
 
 // The encoding file's name: derived from the AFM name and the encoding name
 // as typed, or the -o value with ".enc" made sure.
+// With --output-directory, a relative -o name is taken inside it.
 std::string derived_output_name(const Options& options) {
   std::string name = options.output_name;
-  if (name.empty()) {
-    name = options.afm_name + "-" + options.encoding_name + ".enc";
-  } else if (!(name.size() > 4 && name.ends_with(".enc"))) {
-    name += ".enc";
-  }
+  if (name.empty()) return output_base(options) + "-" + options.encoding_name + ".enc";
+  if (!(name.size() > 4 && name.ends_with(".enc"))) name += ".enc";
+  if (!options.output_directory.empty() && !name.starts_with('/')) name = in_directory(options.output_directory, name);
   return name;
 }
 
 void write_named_proof(RunContext& run, const EncodingVector& vector, const EncodingDirectoryRow& row) {
-  const Options& options = run.options;
   run.map_name = run.output_name.substr(0, run.output_name.size() - 4);
   // pdfTeX looks for the encoding file, the TFM and the font file beside the
   // proof, so the map line names them without directory parts.
-  const std::string font_file = std::string(file_name_part(options.afm_name)) + "." + options.font_extension;
+  const std::string font_file = proof_font_file(run);
   const ProofTable table{.vector = vector,
                          .tex_font_name = file_name_part(run.map_name),
                          .encoding_file = file_name_part(run.output_name),
                          .font_file = font_file,
-                         .font_name = file_name_part(options.afm_name),
+                         .font_name = file_name_part(run.options.afm_name),
                          .encoding_name = row.name,
                          .dump_table = false,
                          .seven_bit = row.seven_bit};
@@ -40,12 +38,28 @@ void write_named_proof(RunContext& run, const EncodingVector& vector, const Enco
 
 }  // namespace
 
+std::string proof_font_file(RunContext& run) {
+  const Options& options = run.options;
+  std::string extension = options.font_extension;
+  if (extension.empty()) {
+    // The proof should find the font it was made for: a Type 1 font beside
+    // the AFM rather than a TrueType font that is not there.
+    extension = "ttf";
+    for (const char* type1 : {"pfb", "pfa"})
+      if (!run.files.is_file(options.afm_name + ".ttf") && run.files.is_file(options.afm_name + "." + type1)) {
+        extension = type1;
+        break;
+      }
+  }
+  return std::string(file_name_part(options.afm_name)) + "." + extension;
+}
+
 void run_named_encoding(RunContext& run, const Font& font) {
   const Options& options = run.options;
   run.output_name = derived_output_name(options);
   const EncodingDirectoryRow* row = find_encoding(upper_cased(options.encoding_name));
-  if (!row) report_and_exit(run, Status::UnknownEncoding);
-  EncodingVector vector = build_encoding_vector(font, *row->table);
+  if (!row) report_unknown_encoding(run);
+  EncodingVector vector = build_encoding_vector(font, *row->table, {.lookalikes = options.lookalikes});
   // A dump on the same command line leaves the ligatures out.
   if (options.dump) vector.ligatures.clear();
   // The header is one PostScript name: a directory part of the AFM name

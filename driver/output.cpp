@@ -1,12 +1,15 @@
 #include "driver/output.h"
 
+#include <cerrno>
+
+#include "driver/driver.h"
 #include "driver/messages.h"
 
 namespace slotwright {
 
 Output::Output(RunContext& run, std::string name, Status status)
     : run(run), file_name(std::move(name)), status(status), file(run.files.create_output(file_name)) {
-  if (!file) report_and_exit(run, status);
+  if (!file) report_and_exit(run, status, open_failure_reason(file_name, errno));
 }
 
 void Output::write(std::string_view bytes) {

@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include <cerrno>
+
 #include "afm/afm_reader.h"
 #include "driver/driver.h"
 #include "driver/messages.h"
@@ -8,14 +10,19 @@ namespace slotwright {
 namespace {
 
 Font read_font(RunContext& run) {
-  auto input = run.files.open_for_reading(run.options.afm_name + ".afm");
-  if (!input) report_and_exit(run, Status::AfmNotFound);
+  const std::string name = run.options.afm_name + ".afm";
+  auto input = run.files.open_for_reading(name);
+  if (!input) report_and_exit(run, Status::AfmNotFound, open_failure_reason(name, errno));
   return read_afm_font(*input);
 }
 
 void run_steps(const std::vector<std::string>& args, RunContext& run) {
   if (!read_command_line(args, run)) return;
   const Font font = read_font(run);
+  if (run.options.coverage != CoverageRequest::None) {
+    run_coverage(run, font);
+    return;
+  }
   if (!run.options.encoding_name.empty()) run_named_encoding(run, font);
   if (run.options.dump) run_dump(run, font);
 }

@@ -10,14 +10,19 @@
 
 namespace slotwright {
 
+enum class CoverageRequest { None, Table, Tsv };
+
 struct Options {
   std::string afm_name;          ///< the font name as typed, a trailing ".afm" removed
   std::string encoding_name;     ///< the -n value as typed
   std::string output_name;       ///< the -o value
-  std::string font_extension = "ttf";  ///< the -p value
+  std::string font_extension;    ///< the -p value; empty when none is given
   std::string dump_prefix;       ///< the -d value
+  std::string output_directory;  ///< the --output-directory value
   bool dump = false;             ///< -d stands on the command line
   bool proof = false;            ///< -p stands on the command line
+  bool lookalikes = true;        ///< no --no-lookalikes on the command line
+  CoverageRequest coverage = CoverageRequest::None;
 };
 
 struct RunContext {

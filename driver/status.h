@@ -18,6 +18,8 @@ enum class Status : int {
   AfmNameDuplicated = 11,
   ModeMissing = 12,
   DumpProofNotOpened = 14,
+  // Conditions of our own take the numbers above 14.
+  CoverageWithDump = 21,
 };
 
 constexpr int status_number(Status status) { return static_cast<int>(status); }

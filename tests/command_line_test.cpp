@@ -32,7 +32,29 @@ const char* const UsageText =
     "EXT is a font filename extension: ttf (default), pfa, pfb, ...\n"
     "ENCNAMEPREFIX sets filename prefix - default is based on AFMFILENAME\n"
     "Supported encodings: LO1, OT1, OT1TT, OT2, OT6, OT4, IL2, LCY, T1, TS1, T2A, T2B, T2C, T2D, T5, X2, LGR, "
-    "LAE, LFE, LCYW, KOI8-R, CP850, CP866, CP1251, MACCYR, ISO1, ISO5, ISO15, IBMPC\n";
+    "LAE, LFE, LCYW, KOI8-R, CP850, CP866, CP1251, MACCYR, ISO1, ISO5, ISO15, IBMPC\n"
+    "More options:\n"
+    "  --coverage          how well the font fills each encoding (with -n: that one, slot by slot);\n"
+    "                      writes no file\n"
+    "  --coverage=tsv      the same as tab-separated lines, for scripts\n"
+    "  --no-lookalikes     fill slots with the font's own glyphs only\n"
+    "  --output-directory DIR  write every output into DIR instead of beside the AFM file\n"
+    "  -h, --version       as the only argument: the same as --help and -V\n";
+
+const char* const EncodingNames =
+    "LO1, OT1, OT1TT, OT2, OT6, OT4, IL2, LCY, T1, TS1, T2A, T2B, T2C, T2D, T5, X2, LGR, "
+    "LAE, LFE, LCYW, KOI8-R, CP850, CP866, CP1251, MACCYR, ISO1, ISO5, ISO15, IBMPC";
+
+// The two lines of "Unknown encoding" for the name typed.
+std::string unknown_encoding(const std::string& typed) {
+  return "Unknown encoding\nThere is no encoding \"" + typed + "\"; the encodings are " + EncodingNames +
+         " (in either case).\n";
+}
+
+// The two lines of "... is not found" for an AFM name (without .afm).
+std::string not_found(const std::string& afm) {
+  return afm + " is not found\n" + afm + ".afm: No such file or directory\n";
+}
 
 struct CommandLineCase {
   const char* what;
@@ -44,7 +66,7 @@ struct CommandLineCase {
 };
 
 // The fixture fonts present in every case: Cyberbas.afm, A.afm, B.afm,
-// x.afm, .afm and Times.afm.
+// x.afm, .afm and Times.afm; and an empty directory "out".
 const std::vector<std::string> FixtureFonts = {"Cyberbas.afm", "A.afm", "B.afm", "x.afm", ".afm", "Times.afm"};
 
 const CommandLineCase CommandLineCases[] = {
@@ -53,27 +75,44 @@ const CommandLineCase CommandLineCases[] = {
     {"-V first, whatever follows", {"-V", "-n", "t1"}, 0, "slotwright v1.05 ", "", {}},
     {"one argument", {"Cyberbas.afm"}, 6, "", "Incorrect number of parameters\n", {}},
     {"-V not first", {"-n", "t1", "Cyberbas.afm", "-V"}, 5, "", "Incorrect parameters\n", {}},
-    {"--help not first", {"-n", "t1", "Cyberbas.afm", "--help"}, 5, "", "Incorrect parameters\n", {}},
+    {"--help not first", {"-n", "t1", "Cyberbas.afm", "--help"}, 5, "",
+     "Incorrect parameters\n--help counts only as the first argument\n", {}},
+    {"-h alone: usage", {"-h"}, 0, UsageText, "", {}},
+    {"--version alone", {"--version"}, 0, "slotwright v1.05 ", "", {}},
+    {"-h with more is an option letter", {"-h", "Cyberbas.afm"}, 5, "", "Incorrect parameters\n", {}},
+    {"unknown long option", {"Cyberbas.afm", "--cover"}, 5, "",
+     "Incorrect parameters\nThe option --cover is not known: see slotwright --help\n", {}},
+    {"--output-directory without a name", {"Cyberbas.afm", "-n", "t1", "--output-directory"}, 5, "",
+     "Incorrect parameters\n--output-directory needs the name of a directory\n", {}},
+    {"coverage with -d", {"Cyberbas.afm", "--coverage", "-d"}, 21, "",
+     "--coverage and -d cannot be combined\nA coverage run writes no file: run the dump on its own.\n", {}},
+    {"coverage of an unknown encoding", {"Cyberbas.afm", "--coverage", "-n", "t3"}, 2, "", unknown_encoding("t3"), {}},
+    {"coverage without a font", {"Missing.afm", "--coverage"}, 3, "", not_found("Missing"), {}},
+    {"output directory", {"Cyberbas.afm", "-n", "t1", "--output-directory", "out", "-p", "-d"}, 0, "", "",
+     {"out/Cyberbas-t1.enc", "out/Cyberbas-t1.tex", "out/Cyberbas-jue0.enc", "out/Cyberbas-jue-dump.tex"}},
+    {"missing output directory", {"Cyberbas.afm", "-n", "t1", "--output-directory=none"}, 1, "",
+     "none/Cyberbas-t1.enc cannot be opened\nnone/Cyberbas-t1.enc: No such file or directory "
+     "(the directory none does not exist)\n", {}},
     {"a lone dash", {"-n", "t1", "-", "Cyberbas.afm"}, 5, "", "Incorrect parameters\n", {}},
     {"unknown option letter", {"Cyberbas.afm", "-x"}, 5, "", "Incorrect parameters\n", {}},
     {"first offending argument decides", {"-x", "A.afm", "B.afm"}, 5, "", "Incorrect parameters\n", {}},
     {"-d takes the file name as prefix", {"-d", "Cyberbas.afm"}, 10, "", "The name of AFM-file is missed\n", {}},
     {"-p takes the file name as extension", {"-n", "t1", "-p", "Cyberbas.afm"}, 10, "",
      "The name of AFM-file is missed\n", {}},
-    {"-n takes -p as its value", {"-n", "-p", "Cyberbas.afm"}, 2, "", "Unknown encoding\n", {}},
-    {"-n takes -p, file missing", {"-n", "-p", "Missing.afm"}, 3, "", "Missing is not found\n", {}},
+    {"-n takes -p as its value", {"-n", "-p", "Cyberbas.afm"}, 2, "", unknown_encoding("-p"), {}},
+    {"-n takes -p, file missing", {"-n", "-p", "Missing.afm"}, 3, "", not_found("Missing"), {}},
     {"second file name", {"-n", "t1", "A.afm", "B.afm"}, 11, "", "AFMFILENAME is duplicated\n", {}},
     {"-o last, before the file is noticed", {"-n", "t1", "-o"}, 7, "", "The name of the output file is missed\n", {}},
     {"-n last", {"Cyberbas.afm", "-n"}, 8, "", "Encoding name is missed\n", {}},
     {"empty -n without -d", {"-n", "", "Cyberbas.afm"}, 12, "", "-n or -d option is missed\n", {}},
     {"neither -n nor -d", {"Cyberbas.afm", "-p"}, 12, "", "-n or -d option is missed\n", {}},
     {"empty argument, then no name", {"", "-n", "t1"}, 10, "", "The name of AFM-file is missed\n", {}},
-    {"missing AFM reported without .afm", {"-n", "t1", "Missing.afm"}, 3, "", "Missing is not found\n", {}},
-    {"upper-case .AFM is kept", {"-n", "t1", "Times.AFM"}, 3, "", "Times.AFM is not found\n", {}},
-    {"unknown encoding", {"-n", "t3", "Cyberbas.afm"}, 2, "", "Unknown encoding\n", {}},
-    {"encoding name with .enc", {"-n", "t1.enc", "Cyberbas.afm"}, 2, "", "Unknown encoding\n", {}},
-    {"encoding name with blanks", {"-n", " t1", "Cyberbas.afm"}, 2, "", "Unknown encoding\n", {}},
-    {"KOI8R without dash", {"-n", "KOI8R", "Cyberbas.afm"}, 2, "", "Unknown encoding\n", {}},
+    {"missing AFM reported without .afm", {"-n", "t1", "Missing.afm"}, 3, "", not_found("Missing"), {}},
+    {"upper-case .AFM is kept", {"-n", "t1", "Times.AFM"}, 3, "", not_found("Times.AFM"), {}},
+    {"unknown encoding", {"-n", "t3", "Cyberbas.afm"}, 2, "", unknown_encoding("t3"), {}},
+    {"encoding name with .enc", {"-n", "t1.enc", "Cyberbas.afm"}, 2, "", unknown_encoding("t1.enc"), {}},
+    {"encoding name with blanks", {"-n", " t1", "Cyberbas.afm"}, 2, "", unknown_encoding(" t1"), {}},
+    {"KOI8R without dash", {"-n", "KOI8R", "Cyberbas.afm"}, 2, "", unknown_encoding("KOI8R"), {}},
     {"plain named run", {"-n", "t1", "Cyberbas.afm"}, 0, "", "", {"Cyberbas-t1.enc"}},
     {"name without .afm", {"-n", "t1", "Cyberbas"}, 0, "", "", {"Cyberbas-t1.enc"}},
     {"short name", {"-n", "t1", "x"}, 0, "", "", {"x-t1.enc"}},
@@ -108,6 +147,7 @@ TEST_P(CommandLine, StatusConsoleAndFiles) {
   const CommandLineCase& c = GetParam();
   ScratchDirectory dir;
   for (const auto& font : FixtureFonts) write_file(font, testing::afm_with_glyphs({"A", "space"}));
+  std::filesystem::create_directory("out");
   const auto result = run_slotwright(c.args);
   EXPECT_EQ(result.status, c.status);
   if (c.standard_output.starts_with("slotwright v1.05 ")) {
@@ -122,8 +162,8 @@ TEST_P(CommandLine, StatusConsoleAndFiles) {
   expected.insert(expected.end(), c.files_written.begin(), c.files_written.end());
   std::sort(expected.begin(), expected.end());
   std::vector<std::string> present;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path))
-    present.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path))
+    if (entry.is_regular_file()) present.push_back(std::filesystem::relative(entry.path(), dir.path).string());
   std::sort(present.begin(), present.end());
   EXPECT_EQ(present, expected);
 }
@@ -163,7 +203,7 @@ TEST(Failures, ProofThatCannotBeOpenedKeepsTheEncodingFile) {
   std::filesystem::create_directory("Cyberbas-t1.tex");
   const auto result = run_slotwright({"-n", "t1", "Cyberbas.afm", "-p"});
   EXPECT_EQ(result.status, 4);
-  EXPECT_EQ(result.standard_error, "Cyberbas-t1.tex cannot be opened\n");
+  EXPECT_EQ(result.standard_error, "Cyberbas-t1.tex cannot be opened\nCyberbas-t1.tex: Is a directory\n");
   EXPECT_EQ(read_lines("Cyberbas-t1.enc").size(), 258u);
 }
 
@@ -172,7 +212,8 @@ TEST(Failures, EncodingFileThatCannotBeOpened) {
   write_file("Cyberbas.afm", testing::afm_with_glyphs({"A"}));
   const auto result = run_slotwright({"-n", "t1", "Cyberbas.afm", "-o", "no-such-directory/out"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.standard_error, "no-such-directory/out.enc cannot be opened\n");
+  EXPECT_EQ(result.standard_error, "no-such-directory/out.enc cannot be opened\n"
+            "no-such-directory/out.enc: No such file or directory (the directory no-such-directory does not exist)\n");
 }
 
 TEST(Failures, UnknownEncodingWritesNoFileAfterReadingTheFont) {
@@ -219,7 +260,7 @@ TEST(Executable, StatusesReachTheShell) {
   EXPECT_EQ(status_of("-n t1 F.afm"), 0);
   EXPECT_EQ(read_file("out.txt") + read_file("err.txt"), "");
   EXPECT_EQ(status_of("-n t1 G.afm"), 3);
-  EXPECT_EQ(read_file("err.txt"), "G is not found\n");
+  EXPECT_EQ(read_file("err.txt"), not_found("G"));
   EXPECT_EQ(status_of("--help"), 0);
   EXPECT_EQ(read_file("out.txt"), UsageText);
   EXPECT_EQ(status_of("-V"), 0);

@@ -169,7 +169,7 @@ TEST(DumpFailures, EncodingFileOfALaterRun) {
   std::filesystem::create_directory("Cyberbas-jue1.enc");
   const auto result = run_slotwright({"Cyberbas.afm", "-n", "t1", "-d", "-p"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.standard_error, "Cyberbas-jue1.enc cannot be opened\n");
+  EXPECT_EQ(result.standard_error, "Cyberbas-jue1.enc cannot be opened\nCyberbas-jue1.enc: Is a directory\n");
   EXPECT_EQ(read_lines("Cyberbas-t1.enc").size(), 258u);
   EXPECT_TRUE(read_file("Cyberbas-t1.tex").ends_with("\\bye\n"));
   EXPECT_EQ(read_lines("Cyberbas-jue0.enc").size(), 258u);
@@ -187,7 +187,7 @@ TEST(DumpFailures, DumpProofThatCannotBeOpened) {
   std::filesystem::create_directory("Cyberbas-jue-dump.tex");
   const auto result = run_slotwright({"Cyberbas.afm", "-n", "t1", "-d", "-p"});
   EXPECT_EQ(result.status, 14);
-  EXPECT_EQ(result.standard_error, "Cyberbas-jue-dump.tex cannot be opened\n");
+  EXPECT_EQ(result.standard_error, "Cyberbas-jue-dump.tex cannot be opened\nCyberbas-jue-dump.tex: Is a directory\n");
   EXPECT_TRUE(std::filesystem::exists("Cyberbas-t1.enc"));
   EXPECT_TRUE(std::filesystem::exists("Cyberbas-t1.tex"));
   EXPECT_FALSE(std::filesystem::exists("Cyberbas-jue0.enc"));

@@ -324,7 +324,7 @@ TEST(HostileFont, DirectoryAsAfmFile) {
                                                std::vector<std::string>{"Font.afm", "-d", "-p"}}) {
     const auto result = run_slotwright(args);
     EXPECT_EQ(result.status, 3);
-    EXPECT_EQ(result.standard_error, "Font is not found\n");
+    EXPECT_EQ(result.standard_error, "Font is not found\nFont.afm: Is a directory\n");
     EXPECT_EQ(result.standard_output, "");
   }
   EXPECT_EQ(files_in_current_directory(), 1u);
@@ -334,7 +334,7 @@ TEST(HostileFont, MissingAfmFile) {
   ScratchDirectory dir;
   const auto result = run_slotwright({"fonts/Font.afm", "-n", "t1"});
   EXPECT_EQ(result.status, 3);
-  EXPECT_EQ(result.standard_error, "fonts/Font is not found\n");
+  EXPECT_EQ(result.standard_error, "fonts/Font is not found\nfonts/Font.afm: No such file or directory (the directory fonts does not exist)\n");
 }
 
 TEST(HostileFont, UnreadableAfmFile) {
@@ -344,7 +344,7 @@ TEST(HostileFont, UnreadableAfmFile) {
   if (std::ifstream("Font.afm").is_open()) GTEST_SKIP() << "this user reads files whatever their mode (root)";
   const auto result = run_slotwright({"Font.afm", "-n", "t1"});
   EXPECT_EQ(result.status, 3);
-  EXPECT_EQ(result.standard_error, "Font is not found\n");
+  EXPECT_EQ(result.standard_error, "Font is not found\nFont.afm: Permission denied\n");
   EXPECT_FALSE(std::filesystem::exists("Font-t1.enc"));
 }
 
@@ -355,7 +355,8 @@ TEST(HostileOutput, EncodingFileInAMissingDirectory) {
   write_file("Font.afm", metrics_line("A"));
   const auto result = run_slotwright({"Font.afm", "-n", "t1", "-p", "-o", "missing/out"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.standard_error, "missing/out.enc cannot be opened\n");
+  EXPECT_EQ(result.standard_error, "missing/out.enc cannot be opened\n"
+            "missing/out.enc: No such file or directory (the directory missing does not exist)\n");
   EXPECT_FALSE(std::filesystem::exists("missing"));
 }
 
@@ -365,10 +366,12 @@ TEST(HostileOutput, DumpFilesInAMissingDirectory) {
   write_file("Font.afm", metrics_line("A"));
   auto result = run_slotwright({"Font.afm", "-d", "sub/"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.standard_error, "Font-sub/0.enc cannot be opened\n");
+  EXPECT_EQ(result.standard_error, "Font-sub/0.enc cannot be opened\n"
+            "Font-sub/0.enc: No such file or directory (the directory Font-sub does not exist)\n");
   result = run_slotwright({"Font.afm", "-d", "sub/", "-p"});
   EXPECT_EQ(result.status, 14);
-  EXPECT_EQ(result.standard_error, "Font-sub/-dump.tex cannot be opened\n");
+  EXPECT_EQ(result.standard_error, "Font-sub/-dump.tex cannot be opened\n"
+            "Font-sub/-dump.tex: No such file or directory (the directory Font-sub does not exist)\n");
 }
 
 class ReadOnlyDirectory : public ::testing::Test {

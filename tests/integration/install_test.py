@@ -73,11 +73,14 @@ def program_messages(slotwright, workdir):
         11: ["-n", "t1", "Font.afm", "Other.afm"],
         12: ["Font.afm", "-p"],
         14: ["Font.afm", "-d", "dmp", "-p"],
+        21: ["Font.afm", "--coverage", "-d"],
     }
     messages = {}
     for expected, arguments in calls.items():
         status, out, err = tc.run([slotwright] + arguments, cwd=workdir)
-        messages[expected] = (status, err.strip())
+        # The message stands alone on the first line; a reason may follow.
+        lines = err.strip().splitlines()
+        messages[expected] = (status, lines[0] if lines else "")
     status, out, err = tc.run([slotwright, "-V"], cwd=workdir)
     messages[0] = (status, out.strip())
     return messages
