@@ -28,13 +28,13 @@ constexpr auto NameByteKinds = [] {
   return kinds;
 }();
 
-// Splits a byte stream into lines the way a text stream of the old DOS
-// hosts reads them: a line ends at a line feed, every carriage return is
-// dropped wherever it stands, and a Ctrl-Z byte ends the input. The input
-// is read in blocks; a line that lies within one block and holds no
-// carriage return, as nearly every line does, is handed out in place. Lines
-// that cannot be character metrics lines are not kept beyond their first
-// two bytes, so a huge header or binary noise costs no memory.
+// Splits a byte stream into lines: a line ends at a line feed, a carriage
+// return, or the two together (the line ends of Unix, classic Mac OS and
+// DOS), and a Ctrl-Z byte ends the input. The input is read in blocks; a
+// line that lies within one block and ends in a line feed alone, as nearly
+// every line does, is handed out in place. Lines that cannot be character
+// metrics lines are not kept beyond their first two bytes, so a huge header
+// or binary noise costs no memory.
 class AfmLines {
  public:
   explicit AfmLines(std::istream& input) : input(input), buffer(std::make_unique_for_overwrite<char[]>(BlockSize)) {}
@@ -47,6 +47,7 @@ class AfmLines {
     bool skipping = false;  // the current line is no metrics line
     while (true) {
       if (!partial && !skipping) {
+        skip_line_feed_after_carriage_return();
         // Whole lines before the next carriage return of the block.
         const char* line = buffer.get() + position;
         const char* const limit = buffer.get() + clean_end();
@@ -60,19 +61,23 @@ class AfmLines {
         }
         position = static_cast<std::size_t>(line - buffer.get());
       }
-      // A line that holds a carriage return or runs past the block, one
+      // A line that ends in a carriage return or runs past the block, one
       // piece at a time.
-      if (position == filled && !refill()) {
-        // The last line counts without a line feed.
+      if (position == filled) {
+        if (refill()) continue;
+        // The last line counts without a line end.
         if (partial && is_metrics_line(carry)) return std::string_view(carry);
         return std::nullopt;
       }
       const std::size_t begin = position;
-      const void* newline = std::memchr(buffer.get() + begin, '\n', filled - begin);
-      const std::size_t end = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - buffer.get()) : filled;
-      position = newline ? end + 1 : filled;
+      const std::size_t stop = clean_end();
+      const void* newline = std::memchr(buffer.get() + begin, '\n', stop - begin);
+      const std::size_t end = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - buffer.get()) : stop;
+      const bool line_ends = end < filled;
+      position = line_ends ? end + 1 : filled;
+      if (line_ends && buffer[end] == '\r') after_carriage_return = true;
       if (!skipping) {
-        append_without_carriage_returns(std::string_view(buffer.get() + begin, end - begin));
+        carry.append(buffer.get() + begin, end - begin);
         partial = true;
         if (carry.size() >= 2 && !is_metrics_line(carry)) {
           carry.clear();
@@ -80,7 +85,7 @@ class AfmLines {
           skipping = true;
         }
       }
-      if (newline) {
+      if (line_ends) {
         if (partial && is_metrics_line(carry)) return std::string_view(carry);
         carry.clear();
         partial = skipping = false;
@@ -93,6 +98,14 @@ class AfmLines {
 
   static bool is_metrics_line(std::string_view line) { return line.size() >= 2 && line[0] == 'C' && line[1] == ' '; }
 
+  // A line feed right after a carriage return belongs to the same line end,
+  // even when the block ended between the two.
+  void skip_line_feed_after_carriage_return() {
+    if (!after_carriage_return || position == filled) return;
+    after_carriage_return = false;
+    if (buffer[position] == '\n') ++position;
+  }
+
   // The position of the next carriage return of the block at or after the
   // current position, or the end of the block; found again only when
   // passed, since the block is read in order.
@@ -102,15 +115,6 @@ class AfmLines {
       next_carriage_return = found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer.get()) : filled;
     }
     return next_carriage_return;
-  }
-
-  void append_without_carriage_returns(std::string_view piece) {
-    while (!piece.empty()) {
-      const std::size_t cr = piece.find('\r');
-      carry.append(piece.substr(0, cr));
-      if (cr == std::string_view::npos) break;
-      piece.remove_prefix(cr + 1);
-    }
   }
 
   bool refill() {
@@ -131,10 +135,11 @@ class AfmLines {
 
   std::istream& input;
   std::unique_ptr<char[]> buffer;
-  std::string carry;  // a line that spans blocks or holds carriage returns
+  std::string carry;  // a line that spans blocks
   std::size_t position = 0;
   std::size_t filled = 0;
   std::size_t next_carriage_return = 0;
+  bool after_carriage_return = false;
   bool ended = false;
 };
 
@@ -171,7 +176,8 @@ std::optional<CutName> cut_glyph_name(std::string_view line) {
     kinds |= kind;
     hash = GlyphNameHash::step(hash, byte);
   }
-  return CutName{std::string_view(start, static_cast<std::size_t>(stop - start)), (kinds & BreaksToken) == 0, hash};
+  const std::size_t length = static_cast<std::size_t>(stop - start);
+  return CutName{std::string_view(start, length), (kinds & BreaksToken) == 0 && length <= LongestSafeName, hash};
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ namespace slotwright {
 /// earlier one, as the last line of the file wins. The entries stand in a
 /// flat array, one per code point, found through an open-addressing hash
 /// table of their positions: recording and finding cost a few instructions
-/// each, and a font with tens of thousands of glyphs stays small.
+/// each, and a font with tens of thousands of glyphs stays small. The hash
+/// is drawn at random for each run, so that no set of code points a font
+/// can name makes the probes long.
 class GlyphByCode {
  public:
   /// Records `name` for `code`, replacing an earlier record for it.
@@ -24,6 +26,8 @@ class GlyphByCode {
   const GlyphName* find(CodePoint code) const;
   bool contains(CodePoint code) const { return find(code) != nullptr; }
   std::size_t size() const { return entries.size(); }
+  /// The most slots any lookup of a recorded code point visits.
+  std::size_t longest_probe() const;
 
  private:
   std::size_t slot_of(CodePoint code) const;

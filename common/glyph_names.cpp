@@ -16,9 +16,17 @@ constexpr auto TokenBreakers = [] {
 }  // namespace
 
 bool is_safe_glyph_name(GlyphName name) {
+  if (name.size() > LongestSafeName) return false;
   for (unsigned char byte : name)
     if (TokenBreakers[byte]) return false;
   return true;
+}
+
+std::string name_token_of(std::string_view name) {
+  std::string token(name);
+  for (char& c : token)
+    if (TokenBreakers[static_cast<unsigned char>(c)]) c = '_';
+  return token;
 }
 
 namespace {

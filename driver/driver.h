@@ -32,8 +32,15 @@ std::string open_failure_reason(const std::string& name, int error);
 /// there with status 0; every fault ends the run through report_and_exit.
 bool read_command_line(const std::vector<std::string>& args, RunContext& run);
 
+/// The encoding file of the named run.
+std::string derived_output_name(const Options& options);
+
 /// The named-encoding run: the encoding file and, with -p, its proof.
 void run_named_encoding(RunContext& run, const Font& font);
+
+/// Ends the run before anything is written when a file of the dump would
+/// replace the named run's encoding file or proof.
+void check_dump_names(RunContext& run, const Font& font);
 
 /// The dump run: every glyph of the font, 256 to an encoding file.
 void run_dump(RunContext& run, const Font& font);

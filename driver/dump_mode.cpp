@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <filesystem>
+#include <vector>
 #include <optional>
 
 #include "driver/driver.h"
+#include "driver/messages.h"
 #include "driver/output.h"
 #include "encoding/encoding_builder.h"
 #include "encoding/encoding_writer.h"
@@ -23,22 +26,64 @@ std::string default_dump_prefix(std::string_view afm_name) {
   return p;
 }
 
+namespace {
+
+// The prefix is folded from the AFM name without its directory part, so that
+// it does not change with how the path is spelled.
+std::string dump_prefix(const Options& options) {
+  return options.dump_prefix.empty() ? default_dump_prefix(file_name_part(options.afm_name)) : options.dump_prefix;
+}
+
+std::string dump_file_name(const Options& options, const std::string& prefix, std::size_t run) {
+  return output_base(options) + "-" + prefix + std::to_string(run) + ".enc";
+}
+
+std::string dump_proof_name(const Options& options, const std::string& prefix) {
+  return output_base(options) + "-" + prefix + "-dump.tex";
+}
+
+bool same_file_name(const std::string& a, const std::string& b) {
+  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+}
+
+}  // namespace
+
+void check_dump_names(RunContext& run, const Font& font) {
+  const Options& options = run.options;
+  if (options.encoding_name.empty()) return;
+  const std::string encoding_file = derived_output_name(options);
+  const std::string proof = encoding_file.substr(0, encoding_file.size() - 4) + ".tex";
+  const std::string prefix = dump_prefix(options);
+  std::vector<std::string> named = {encoding_file};
+  if (options.proof) named.push_back(proof);
+  auto clash = [&](const std::string& dump_name) {
+    for (const std::string& name : named)
+      if (same_file_name(name, dump_name)) {
+        run.output_name = name;
+        report_and_exit(run, Status::DumpWouldReplaceNamedRun,
+                        "The dump's files would replace the named run's: give -d another prefix.");
+      }
+  };
+  for (std::size_t r = 0; r < dump_run_count(font); ++r) clash(dump_file_name(options, prefix, r));
+  if (options.proof) clash(dump_proof_name(options, prefix));
+}
+
 void run_dump(RunContext& run, const Font& font) {
   const Options& options = run.options;
-  const std::string prefix = options.dump_prefix.empty() ? default_dump_prefix(options.afm_name) : options.dump_prefix;
+  const std::string prefix = dump_prefix(options);
   const std::string_view font_name = file_name_part(options.afm_name);
   std::string font_file;
   std::optional<Output> proof;
   if (options.proof) {
     font_file = proof_font_file(run);
     run.map_name = output_base(options) + "-" + prefix;
-    proof.emplace(run, run.map_name + "-dump.tex", Status::DumpProofNotOpened);
+    proof.emplace(run, dump_proof_name(options, prefix), Status::DumpProofNotOpened);
     proof->write(proof_preamble());
   }
   const std::size_t runs = dump_run_count(font);
   for (std::size_t r = 0; r < runs; ++r) {
     const std::string run_name = prefix + std::to_string(r);
-    run.output_name = output_base(options) + "-" + run_name + ".enc";
+    run.output_name = dump_file_name(options, prefix, r);
     const EncodingVector vector = build_dump_vector(font, r);
     write_output(run, run.output_name, encoding_file_text(vector, std::string(font_name) + run_name),
                  Status::EncodingFileNotOpened);

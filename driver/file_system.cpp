@@ -1,33 +1,142 @@
 #include "driver/file_system.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 namespace slotwright {
 namespace {
 
-// On this host a text stream writes a line end as the line feed alone, the
-// same bytes as a binary stream.
-class StreamOutputFile : public OutputFile {
+// The temporary files being written, so that a signal handler can remove
+// them: plain arrays, since a handler may only call what is safe in it.
+constexpr int PendingLimit = 8;
+char pending_paths[PendingLimit][PATH_MAX];
+volatile std::sig_atomic_t pending_used[PendingLimit];
+
+int remember_pending(const std::string& path) {
+  if (path.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < PendingLimit; ++i) {
+    if (pending_used[i]) continue;
+    std::memcpy(pending_paths[i], path.c_str(), path.size() + 1);
+    pending_used[i] = 1;
+    return i;
+  }
+  return -1;
+}
+
+void forget_pending(int entry) {
+  if (entry >= 0) pending_used[entry] = 0;
+}
+
+extern "C" void remove_pending_and_die(int signal_number) {
+  for (int i = 0; i < PendingLimit; ++i)
+    if (pending_used[i]) unlink(pending_paths[i]);
+  std::signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+mode_t new_file_mode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// An output that replaces its file only once it is complete: written to a
+// temporary file beside the final name and renamed over it, so that an
+// interrupted or failed run leaves the earlier file as it was, and two runs
+// writing one name never mix their bytes.
+class ReplacingOutputFile : public OutputFile {
  public:
-  explicit StreamOutputFile(const std::string& name) : file(name, std::ios::out | std::ios::trunc | std::ios::binary) {}
-  bool is_open() const { return file.is_open(); }
+  static std::unique_ptr<ReplacingOutputFile> create(const std::filesystem::path& target) {
+    std::string hidden = ".";
+    hidden += target.filename().string();
+    hidden += ".XXXXXX";
+    std::string pattern = (target.parent_path() / hidden).string();
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) return nullptr;
+    // Keep the mode of the file replaced, or give a new file the usual one.
+    struct stat existing;
+    fchmod(fd, stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : new_file_mode());
+    return std::unique_ptr<ReplacingOutputFile>(new ReplacingOutputFile(fd, pattern, target.string()));
+  }
+  ~ReplacingOutputFile() override {
+    if (fd >= 0) ::close(fd);
+    if (!committed) ::unlink(temporary.c_str());
+    forget_pending(entry);
+  }
 
   bool write(std::string_view bytes) override {
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return !file.fail();
+    if (!write_all(fd, bytes)) failed = true;
+    return !failed;
   }
   bool commit() override {
-    file.close();
-    return !file.fail();
+    const bool closed = ::close(fd) == 0;
+    fd = -1;
+    if (failed || !closed || std::rename(temporary.c_str(), target.c_str()) != 0) return false;
+    committed = true;
+    return true;
   }
 
  private:
-  std::ofstream file;
+  ReplacingOutputFile(int fd, std::string temporary, std::string target)
+      : fd(fd), temporary(std::move(temporary)), target(std::move(target)), entry(remember_pending(this->temporary)) {}
+
+  int fd;
+  std::string temporary;
+  std::string target;
+  int entry;
+  bool failed = false;
+  bool committed = false;
+};
+
+// An output that is no regular file (a device such as /dev/full, a FIFO):
+// written in place, so that its failures are seen and reported.
+class DirectOutputFile : public OutputFile {
+ public:
+  explicit DirectOutputFile(int fd) : fd(fd) {}
+  ~DirectOutputFile() override {
+    if (fd >= 0) ::close(fd);
+  }
+  bool write(std::string_view bytes) override {
+    if (!write_all(fd, bytes)) failed = true;
+    return !failed;
+  }
+  bool commit() override {
+    const bool closed = ::close(fd) == 0;
+    fd = -1;
+    return closed && !failed;
+  }
+
+ private:
+  int fd;
+  bool failed = false;
 };
 
 }  // namespace
+
+void remove_temporary_files_on_signals() {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal_number, remove_pending_and_die);
+}
 
 std::unique_ptr<std::istream> FileSystem::open_for_reading(const std::string& name) {
   // A directory opens on this host but reads as an empty file: it is no
@@ -48,9 +157,21 @@ bool FileSystem::is_file(const std::string& name) {
 }
 
 std::unique_ptr<OutputFile> FileSystem::create_output(const std::string& name) {
-  auto file = std::make_unique<StreamOutputFile>(name);
-  if (!file->is_open()) return nullptr;
-  return file;
+  std::error_code error;
+  // A link the user made keeps working: the file it leads to is replaced.
+  std::filesystem::path target = std::filesystem::weakly_canonical(name, error);
+  if (error) target = name;
+  const auto status = std::filesystem::status(target, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    if (std::filesystem::is_directory(status)) {
+      errno = EISDIR;
+      return nullptr;
+    }
+    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    return std::make_unique<DirectOutputFile>(fd);
+  }
+  return ReplacingOutputFile::create(target);
 }
 
 }  // namespace slotwright

@@ -10,13 +10,15 @@
 
 namespace slotwright {
 
-/// An output file being written.
+/// An output file being written. A file that is not committed is removed
+/// when the object goes, and an earlier file of that name stays as it was.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
   /// Appends `bytes`; false when the write failed (a full disk).
   virtual bool write(std::string_view bytes) = 0;
-  /// Completes the file; false when any write to it failed.
+  /// Completes the file and puts it in place; false when any write to it
+  /// failed or it cannot be put in place.
   virtual bool commit() = 0;
 };
 
@@ -32,5 +34,9 @@ class FileSystem {
   /// why).
   virtual std::unique_ptr<OutputFile> create_output(const std::string& name);
 };
+
+/// Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of outputs
+/// still being written before the program ends.
+void remove_temporary_files_on_signals();
 
 }  // namespace slotwright

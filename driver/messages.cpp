@@ -58,6 +58,12 @@ std::optional<std::string> status_message(Status status, const MessageNames& nam
     case Status::AfmNameDuplicated: return "AFMFILENAME is duplicated";
     case Status::ModeMissing: return "-n or -d option is missed";
     case Status::DumpProofNotOpened: return map_name + "-dump.tex" + " cannot be opened";
+    case Status::OutOfMemory: return "Out of memory";
+    case Status::NotAFontFile: return afm_name + " is not a font file";
+    case Status::InternalError: return "Internal error";
+    case Status::NoGlyphNames: return afm_name + ".afm holds no glyph names";
+    case Status::DumpWouldReplaceNamedRun: return output_name + " would be written by -n and by -d";
+    case Status::StandardOutputNotWritten: return "Standard output cannot be written";
     case Status::CoverageWithDump: return "--coverage and -d cannot be combined";
   }
   return std::nullopt;
@@ -108,10 +114,15 @@ void report_and_exit(RunContext& run, Status status, const std::string& reason) 
   throw ExitRequest{status};
 }
 
-void report_write_failure_and_exit(RunContext& run, Status status, const std::string& file_name) {
-  run.standard_error << file_name << " cannot be written\n";
+void report_message_and_exit(RunContext& run, Status status, const std::string& message, const std::string& reason) {
+  run.standard_error << message << '\n';
+  if (!reason.empty()) run.standard_error << reason << '\n';
   run.standard_error.flush();
   throw ExitRequest{status};
+}
+
+void report_write_failure_and_exit(RunContext& run, Status status, const std::string& file_name) {
+  report_message_and_exit(run, status, file_name + " cannot be written");
 }
 
 }  // namespace slotwright

@@ -43,6 +43,11 @@ void print_usage(RunContext& run);
 /// The encoding names of the directory, as the usage text lists them.
 std::string encoding_name_list();
 
+/// Ends the run with `status`, a message of the caller's and, if given, a
+/// reason line.
+[[noreturn]] void report_message_and_exit(RunContext& run, Status status, const std::string& message,
+                                          const std::string& reason = "");
+
 /// Ends the run with `status` after a write to `file_name` failed (a full
 /// disk): the file's name and " cannot be written" on standard error.
 [[noreturn]] void report_write_failure_and_exit(RunContext& run, Status status, const std::string& file_name);

@@ -11,6 +11,8 @@ namespace {
 
 // The encoding file's name: derived from the AFM name and the encoding name
 // as typed, or the -o value with ".enc" made sure.
+}  // namespace
+
 // With --output-directory, a relative -o name is taken inside it.
 std::string derived_output_name(const Options& options) {
   std::string name = options.output_name;
@@ -19,6 +21,8 @@ std::string derived_output_name(const Options& options) {
   if (!options.output_directory.empty() && !name.starts_with('/')) name = in_directory(options.output_directory, name);
   return name;
 }
+
+namespace {
 
 void write_named_proof(RunContext& run, const EncodingVector& vector, const EncodingDirectoryRow& row) {
   run.map_name = run.output_name.substr(0, run.output_name.size() - 4);

@@ -19,6 +19,12 @@ enum class Status : int {
   ModeMissing = 12,
   DumpProofNotOpened = 14,
   // Conditions of our own take the numbers above 14.
+  OutOfMemory = 15,
+  NotAFontFile = 16,
+  InternalError = 17,
+  NoGlyphNames = 18,
+  DumpWouldReplaceNamedRun = 19,
+  StandardOutputNotWritten = 20,
   CoverageWithDump = 21,
 };
 

@@ -1,5 +1,7 @@
 #include "encoding/encoding_writer.h"
 
+#include "common/glyph_names.h"
+
 namespace slotwright {
 namespace {
 
@@ -30,7 +32,7 @@ std::string encoding_file_text(const EncodingVector& vector, std::string_view ve
   out.reserve(256 * 12 + 64 * vector.ligatures.size());
   for (const LigatureLine& line : vector.ligatures) append_ligature_line(out, line);
   out += '/';
-  out += vector_name;
+  out += name_token_of(vector_name);
   out += " [\n";
   for (const Slot& slot : vector.slots) append_slot_line(out, slot);
   out += "] def\n";

@@ -10,7 +10,8 @@
 namespace slotwright {
 
 /// The bytes of the encoding file of `vector`, whose header defines
-/// `vector_name` ("/" + vector_name + " [").
+/// `vector_name` ("/" + vector_name + " ["); a byte of the name that would
+/// break the header's name token is written as "_".
 std::string encoding_file_text(const EncodingVector& vector, std::string_view vector_name);
 
 }  // namespace slotwright

@@ -118,20 +118,28 @@ class MemoryFiles : public FileSystem {
 };
 
 // A glyph name that can stand in an output as one PostScript name token.
+// PostScript ends a name at these bytes, and Ghostscript reads 0x80 to 0x9F
+// as binary tokens; a name over 127 bytes passes the implementation limit.
 bool is_name_token(std::string_view name) {
+  if (name.size() > 127) return false;
   for (unsigned char byte : name)
-    if (byte <= 0x20 || byte == 0x7F || std::string_view("()<>[]{}/%").find(static_cast<char>(byte)) != std::string_view::npos)
+    if (byte <= 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F) ||
+        std::string_view("()<>[]{}/%").find(static_cast<char>(byte)) != std::string_view::npos)
       return false;
   return true;
 }
 
 // The glyph names of the AFM bytes in file order, read the plain way: a
-// Ctrl-Z ends the input, carriage returns are dropped, lines end at line
-// feeds, and each line that begins with "C " and holds "N " followed by a
+// Ctrl-Z ends the input, lines end at line feeds, carriage returns or both, and each line that begins with "C " and holds "N " followed by a
 // non-blank names the glyph up to the next blank or semicolon.
 std::vector<std::string> reference_glyph_names(std::string_view bytes) {
-  std::string text(bytes.substr(0, bytes.find('\x1A')));
-  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  std::string text;
+  const std::string_view input = bytes.substr(0, bytes.find('\x1A'));
+  // CR LF, CR and LF all end a line.
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    if (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n') continue;
+    text.push_back(input[i] == '\r' ? '\n' : input[i]);
+  }
   std::vector<std::string> names;
   std::size_t start = 0;
   while (start < text.size()) {

@@ -132,8 +132,8 @@ TEST(AfmReader, GlyphsCompeteOnlyForOneCodePoint) {
   EXPECT_EQ(glyph_for(font, 0x43), "uni0043");
 }
 
-// Line ends and end marks: carriage returns vanish wherever they stand and
-// a Ctrl-Z ends the input.
+// Line ends and end marks: a line ends at LF, CR LF or CR alone, and a
+// Ctrl-Z ends the input.
 struct TextModeCase {
   const char* what;
   std::string bytes;
@@ -143,9 +143,11 @@ struct TextModeCase {
 const TextModeCase TextModeCases[] = {
     {"CR LF", "C 1 ; N uni0041 ;\r\nC 2 ; N uni0042 ;\r\n", {"uni0041", "uni0042"}},
     {"no final line end", "C 1 ; N uni0041 ;\nC 2 ; N uni0042", {"uni0041", "uni0042"}},
-    {"CR only: one line", "C 1 ; N uni0041 ;\rC 2 ; N uni0042 ;\r", {"uni0041"}},
-    {"CR inside a line", "C\r 1 ; N uni\r0041 ;\n", {"uni0041"}},
-    {"CR before the name ends it not", "C 1 ; N uni0041\r;\n", {"uni0041"}},
+    {"CR only ends lines", "C 1 ; N uni0041 ;\rC 2 ; N uni0042 ;\r", {"uni0041", "uni0042"}},
+    {"CR inside a line splits it", "C\r 1 ; N uni\r0041 ;\n", {}},
+    {"CR ends the name with its line", "C 1 ; N uni0041\r;\n", {"uni0041"}},
+    {"LF CR: two line ends", "C 1 ; N uni0041\n\rC 2 ; N uni0042\n", {"uni0041", "uni0042"}},
+    {"mixed line ends", "C 1 ; N A\r\nC 2 ; N B\rC 3 ; N C\nC 4 ; N D", {"A", "B", "C", "D"}},
     {"Ctrl-Z ends the input", std::string("C 1 ; N uni0041 ;\n\x1A") + "C 2 ; N uni0042 ;\n", {"uni0041"}},
     {"Ctrl-Z inside a line", std::string("C 1 ; N uni0041 ;\nC 2 ; N uni00\x1A") + "42 ;\n",
      {"uni0041", "uni00"}},

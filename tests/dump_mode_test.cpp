@@ -42,7 +42,7 @@ TEST(DefaultDumpPrefix, FoldsTheAfmName) {
 
 std::vector<std::string> numbered_glyphs(std::size_t count) {
   std::vector<std::string> names;
-  for (std::size_t i = 0; i < count; ++i) names.push_back("g" + std::to_string(i));
+  for (std::size_t i = 0; i < count; ++i) names.push_back(std::string("g").append(std::to_string(i)));
   return names;
 }
 
@@ -61,8 +61,8 @@ struct RunCountCase {
   std::vector<std::string> files;
 };
 
+// A font without glyphs is no font (its own test): the counts start at 1.
 const RunCountCase RunCountCases[] = {
-    {0, {"Cyberbas-jue-dump.tex"}},
     {1, {"Cyberbas-jue-dump.tex", "Cyberbas-jue0.enc"}},
     {256, {"Cyberbas-jue-dump.tex", "Cyberbas-jue0.enc"}},
     {257, {"Cyberbas-jue-dump.tex", "Cyberbas-jue0.enc", "Cyberbas-jue1.enc"}},
@@ -132,11 +132,41 @@ TEST(DumpMode, DirectoryPartStaysInFileNames) {
   std::filesystem::create_directory("fonts");
   write_file("fonts/Times.afm", testing::afm_with_glyphs({"A"}));
   ASSERT_EQ(run_slotwright({"fonts/Times.afm", "-d", "-p", "pfb"}).status, 0);
-  EXPECT_EQ(read_lines("fonts/Times-jzg0.enc")[0], "/Timesjzg0 [");
-  const std::string proof = read_file("fonts/Times-jzg-dump.tex");
-  EXPECT_NE(proof.find("\\pdfmapline{+Times-jzg0 <Times-jzg0.enc <Times.pfb}\n"), std::string::npos);
-  EXPECT_NE(proof.find("\\font\\midf=Times-jzg0 at 14pt\n"), std::string::npos);
-  EXPECT_NE(proof.find("\\centerline{\\bf Times jzg0}\n"), std::string::npos);
+  // The prefix is folded from the name without its directory part.
+  ASSERT_EQ(default_dump_prefix("Times"), "hcs");
+  EXPECT_EQ(read_lines("fonts/Times-hcs0.enc")[0], "/Timeshcs0 [");
+  const std::string proof = read_file("fonts/Times-hcs-dump.tex");
+  EXPECT_NE(proof.find("\\pdfmapline{+Times-hcs0 <Times-hcs0.enc <Times.pfb}\n"), std::string::npos);
+  EXPECT_NE(proof.find("\\font\\midf=Times-hcs0 at 14pt\n"), std::string::npos);
+  EXPECT_NE(proof.find("\\centerline{\\bf Times hcs0}\n"), std::string::npos);
+}
+
+TEST(DumpMode, PrefixDoesNotDependOnHowThePathIsSpelled) {
+  ScratchDirectory dir;
+  std::filesystem::create_directory("d");
+  write_file("ab.afm", testing::afm_with_glyphs({"A"}));
+  write_file("d/ab.afm", testing::afm_with_glyphs({"A"}));
+  for (const char* path : {"ab.afm", "./ab.afm", "d/ab.afm", "./d/../d/ab.afm"}) {
+    const auto result = run_slotwright({path, "-d"});
+    EXPECT_EQ(result.status, 0) << path << ": " << result.standard_error;
+  }
+  EXPECT_TRUE(std::filesystem::exists("ab-ab0.enc"));
+  EXPECT_TRUE(std::filesystem::exists("d/ab-ab0.enc"));
+}
+
+TEST(DumpMode, FilesThatWouldReplaceTheNamedRunsStopTheRunFirst) {
+  ScratchDirectory dir;
+  write_file("NS.afm", testing::afm_with_glyphs(numbered_glyphs(300)));
+  // Run 1 of prefix "t" is t1: its file would be the named run's NS-t1.enc.
+  const auto result = run_slotwright({"NS.afm", "-n", "t1", "-p", "-d", "t"});
+  EXPECT_EQ(result.status, 19);
+  EXPECT_EQ(result.standard_error,
+            "NS-t1.enc would be written by -n and by -d\nThe dump's files would replace the named run's: give -d another prefix.\n");
+  EXPECT_FALSE(std::filesystem::exists("NS-t1.tex"));
+  EXPECT_FALSE(std::filesystem::exists("NS-t0.enc"));
+  // Another prefix is fine; an -o name that a dump file would take is not.
+  EXPECT_EQ(run_slotwright({"NS.afm", "-n", "t1", "-p", "-d", "u"}).status, 0);
+  EXPECT_EQ(run_slotwright({"NS.afm", "-n", "t1", "-o", "NS-x0", "-d", "x"}).status, 19);
 }
 
 TEST(DumpMode, RunNamedLikeAnEncodingStillCountsItsSlots) {
@@ -166,19 +196,19 @@ TEST(DumpMode, SevenBitRunNameGivesSixteenRows) {
 TEST(DumpFailures, EncodingFileOfALaterRun) {
   ScratchDirectory dir;
   write_file("Cyberbas.afm", testing::afm_with_glyphs(numbered_glyphs(600)));
+  write_file("Cyberbas-jue-dump.tex", "the proof of an earlier run\n");
   std::filesystem::create_directory("Cyberbas-jue1.enc");
   const auto result = run_slotwright({"Cyberbas.afm", "-n", "t1", "-d", "-p"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.standard_error, "Cyberbas-jue1.enc cannot be opened\nCyberbas-jue1.enc: Is a directory\n");
+  // Files completed before the failure stay; the dump proof, never
+  // completed, leaves the earlier one as it was.
   EXPECT_EQ(read_lines("Cyberbas-t1.enc").size(), 258u);
   EXPECT_TRUE(read_file("Cyberbas-t1.tex").ends_with("\\bye\n"));
   EXPECT_EQ(read_lines("Cyberbas-jue0.enc").size(), 258u);
   EXPECT_FALSE(std::filesystem::exists("Cyberbas-jue2.enc"));
-  // The dump proof keeps the preamble and run 0's table, without the end.
-  const std::string proof = read_file("Cyberbas-jue-dump.tex");
-  EXPECT_TRUE(proof.ends_with("}}}\n\\vfill\\eject\n"));
-  EXPECT_NE(proof.find("{g255}{255}"), std::string::npos);
-  EXPECT_EQ(proof.find("\\bye"), std::string::npos);
+  EXPECT_EQ(read_file("Cyberbas-jue-dump.tex"), "the proof of an earlier run\n");
+  EXPECT_EQ(testing::hidden_files_in("."), 0u);
 }
 
 TEST(DumpFailures, DumpProofThatCannotBeOpened) {

@@ -31,12 +31,15 @@ using testing::run_slotwright;
 using testing::ScratchDirectory;
 using testing::write_file;
 
-// The bytes that a name token cannot hold, as PostScript reads them.
+// The bytes that a name token cannot hold, as PostScript reads them: those
+// that end a name, and 0x80 to 0x9F, where Ghostscript reads a binary token.
 bool breaks_a_name_token(unsigned char byte) {
-  return byte <= 0x20 || byte == 0x7F || std::string_view("()<>[]{}/%").find(static_cast<char>(byte)) != std::string_view::npos;
+  return byte <= 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F) ||
+         std::string_view("()<>[]{}/%").find(static_cast<char>(byte)) != std::string_view::npos;
 }
 
 bool is_name_token(std::string_view name) {
+  if (name.size() > 127) return false;
   for (unsigned char byte : name)
     if (breaks_a_name_token(byte)) return false;
   return true;
@@ -110,19 +113,27 @@ bool can_write_into(const std::filesystem::path& dir) {
 
 // --- Content of the AFM file -------------------------------------------------
 
-TEST(HostileFont, EmptyFile) {
-  ScratchDirectory dir;
-  write_file("Font.afm", "");
-  ASSERT_EQ(run_slotwright({"Font.afm", "-n", "t1", "-p"}).status, 0);
-  const auto names = slot_names_of("Font-t1.enc", "/FontT1 [");
-  EXPECT_EQ(count_of(names, ".notdef"), 256u);
-  EXPECT_EQ(read_lines("Font-t1.tex").back(), R"(\bye)");
-
-  const auto dump = run_slotwright({"Font.afm", "-d", "-p"});
-  EXPECT_EQ(dump.status, 0);
-  const std::string prefix = default_dump_prefix("Font");
-  EXPECT_FALSE(std::filesystem::exists("Font-" + prefix + "0.enc"));
-  EXPECT_EQ(read_lines("Font-" + prefix + "-dump.tex").size(), 12u);  // the preamble and \bye
+// A file that yields no glyph name is no font: an encoding of 256 empty
+// slots would be silently wrong, so nothing is written.
+TEST(HostileFont, FilesWithoutGlyphNames) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""},
+      {"UTF-16", std::string("S\0t\0a\0r\0t\0\n\0C\0 \0" "6\0" "5\0 \0;\0 \0N\0 \0A\0\n\0", 36)},
+      {"a Type 1 font", "\x80\x01\x10\x00\x00\x00%!PS-AdobeFont-1.0: Fixture 001.000\n/FontName /Fixture def\n"},
+      {"tabs instead of blanks", "StartCharMetrics 1\nC\t65\t;\tN\tA\t;\nEndCharMetrics\n"},
+      {"only empty names", "C 65 ; N ; B 0 0 0 0 ;\nC 66 ; N ;\n"},
+  };
+  for (const auto& [what, bytes] : cases) {
+    ScratchDirectory dir;
+    write_file("Font.afm", bytes);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"Font.afm", "-n", "t1", "-p"}, std::vector<std::string>{"Font.afm", "-d", "-p"}}) {
+      const auto result = run_slotwright(args);
+      EXPECT_EQ(result.status, 18) << what;
+      EXPECT_TRUE(result.standard_error.starts_with("Font.afm holds no glyph names\n")) << what;
+      EXPECT_EQ(files_in_current_directory(), 1u) << what;
+    }
+  }
 }
 
 TEST(HostileFont, BinaryNoise) {
@@ -130,7 +141,8 @@ TEST(HostileFont, BinaryNoise) {
   std::mt19937 random(20240611);
   std::string noise(1 << 20, '\0');
   for (char& byte : noise) byte = static_cast<char>(random());
-  write_file("Font.afm", noise);
+  // Noise after one glyph line, so that it reads as a font.
+  write_file("Font.afm", metrics_line("A") + noise);
   for (const char* encoding : {"t1", "t2a", "ot1", "koi8-r"}) {
     const auto result = run_slotwright({"Font.afm", "-n", encoding, "-p"});
     EXPECT_EQ(result.status, 0) << encoding;
@@ -238,12 +250,18 @@ TEST(HostileFont, NamesOf10000Bytes) {
   ScratchDirectory dir;
   const std::string long_name(10000, 'n');
   const std::string long_hex = "uni" + std::string(9997, '0');  // no hexadecimal form: too long
-  write_file("Font.afm", metrics_line(long_name) + metrics_line(long_hex) + metrics_line("A"));
+  const std::string longest(127, 'k');  // the longest name PostScript must take
+  write_file("Font.afm", metrics_line(long_name) + metrics_line(long_hex) + metrics_line("A") + metrics_line(longest) +
+                             metrics_line(longest + "k"));
   ASSERT_EQ(run_slotwright({"Font.afm", "-d", "X", "-p"}).status, 0);
   const auto dump = slot_names_of("Font-X0.enc", "/FontX0 [");
-  EXPECT_EQ(dump[0], long_name);
-  EXPECT_EQ(dump[1], long_hex);
-  EXPECT_NE(read_file("Font-X-dump.tex").find(R"(\mone{\char"00}{)" + long_name + "}{0}&"), std::string::npos);
+  // Names over 127 bytes pass PostScript's limit: they are left out.
+  EXPECT_EQ(dump[0], ".notdef");
+  EXPECT_EQ(dump[1], ".notdef");
+  EXPECT_EQ(dump[2], "A");
+  EXPECT_EQ(dump[3], longest);
+  EXPECT_EQ(dump[4], ".notdef");
+  EXPECT_NE(read_file("Font-X-dump.tex").find(R"(\mtwo{\char"03}{)" + longest + "}{3}&"), std::string::npos);
 
   ASSERT_EQ(run_slotwright({"Font.afm", "-n", "t1"}).status, 0);
   const auto named = slot_names_of("Font-t1.enc", "/FontT1 [");
@@ -251,21 +269,19 @@ TEST(HostileFont, NamesOf10000Bytes) {
   EXPECT_EQ(named[0x41], "A");
 }
 
-// Lines ended by carriage returns alone read as one line: only its first
-// "N " names a glyph.
+// A classic Mac OS file ends its lines with carriage returns alone: each
+// ends a line, as a line feed does.
 TEST(HostileFont, CarriageReturnOnlyLineEnds) {
   ScratchDirectory dir;
   write_file("Font.afm", "C 65 ; N A ;\rC 66 ; N B ;\rC 67 ; N C ;\r");
   ASSERT_EQ(run_slotwright({"Font.afm", "-d", "X"}).status, 0);
   const auto dump = slot_names_of("Font-X0.enc", "/FontX0 [");
-  EXPECT_EQ(dump[0], "A");
-  EXPECT_EQ(count_of(dump, ".notdef"), 255u);
+  EXPECT_EQ((std::vector<std::string>(dump.begin(), dump.begin() + 3)), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(count_of(dump, ".notdef"), 253u);
 
-  // A file in the usual form but with CR line ends begins with its header:
-  // no glyph at all.
   write_file("Other.afm", "StartFontMetrics 4.1\rStartCharMetrics 1\rC 65 ; N A ;\rEndCharMetrics\r");
   ASSERT_EQ(run_slotwright({"Other.afm", "-n", "t1"}).status, 0);
-  EXPECT_EQ(count_of(slot_names_of("Other-t1.enc", "/OtherT1 ["), ".notdef"), 256u);
+  EXPECT_EQ(slot_names_of("Other-t1.enc", "/OtherT1 [")[0x41], "A");
 }
 
 TEST(HostileFont, CtrlZInTheMiddle) {
@@ -291,8 +307,9 @@ TEST(HostileFont, LinesAcrossBlockBoundaries) {
   const std::vector<Variant> variants = {
       {"LF", "C 1 ; N uni0041 ;\nC 2 ; N uni0042 ;\n", {"uni0041", "uni0042"}},
       {"CR LF", "C 1 ; N uni0041 ;\r\nC 2 ; N uni0042 ;\r\n", {"uni0041", "uni0042"}},
-      {"CR inside", "C\r 1 ; N uni\r0041 ;\nC 2 ; N uni0042\r", {"uni0041", "uni0042"}},
-      {"CR only", "C 1 ; N uni0041 ;\rC 2 ; N uni0042 ;\r", {"uni0041"}},
+      {"CR ends a line", "C\r 1 ; N uni\r0041 ;\nC 2 ; N uni0042\r", {"uni0042"}},
+      {"CR only", "C 1 ; N uni0041 ;\rC 2 ; N uni0042 ;\r", {"uni0041", "uni0042"}},
+      {"CR CR LF: an empty line between", "C 1 ; N uni0041\r\r\nC 2 ; N uni0042\r\n", {"uni0041", "uni0042"}},
       {"Ctrl-Z", "C 1 ; N uni0041 ;\nC 2 ; N uni00\x1A" "42 ;\nC 3 ; N uni0043 ;\n", {"uni0041", "uni00"}},
       {"no final line end", "C 1 ; N uni0041 ;\nC 2 ; N uni0042", {"uni0041", "uni0042"}},
   };
@@ -506,17 +523,19 @@ TEST(UnsafeNames, DumpSlotReadsNotdefAndItsProofNameIsEmpty) {
   ScratchDirectory dir;
   std::string afm = metrics_line("A");
   for (const auto& name : UnsafeNames) afm += metrics_line(name);
-  afm += metrics_line("caf\xC3\xA9") + metrics_line("\xE9t\xE9") + metrics_line("\x80\xFF");
+  afm += metrics_line("caf\xC3\xA9") + metrics_line("\xE9t\xE9") + metrics_line("\xA0\xFF") + metrics_line("\xC3\x84");
   write_file("Font.afm", afm);
   ASSERT_EQ(run_slotwright({"Font.afm", "-d", "X", "-p"}).status, 0);
   const auto dump = slot_names_of("Font-X0.enc", "/FontX0 [");
   EXPECT_EQ(dump[0], "A");
   for (std::size_t i = 1; i <= UnsafeNames.size(); ++i) EXPECT_EQ(dump[i], ".notdef") << UnsafeNames[i - 1];
-  // Names with bytes from 0x80 up are kept, byte for byte.
+  // Names with bytes from 0xA0 up are kept, byte for byte; 0x80 to 0x9F
+  // would start binary tokens (UTF-8's A with diaeresis holds 0x84).
   const std::size_t kept = UnsafeNames.size() + 1;
   EXPECT_EQ(dump[kept], "caf\xC3\xA9");
   EXPECT_EQ(dump[kept + 1], "\xE9t\xE9");
-  EXPECT_EQ(dump[kept + 2], "\x80\xFF");
+  EXPECT_EQ(dump[kept + 2], "\xA0\xFF");
+  EXPECT_EQ(dump[kept + 3], ".notdef");
 
   const std::string proof = read_file("Font-X-dump.tex");
   EXPECT_NE(proof.find(R"(\mtwo{\char"01}{}{1}&)"), std::string::npos);

@@ -69,6 +69,15 @@ inline std::string afm_with_glyphs(const std::vector<std::string>& glyphs) {
   return afm + "EndCharMetrics\nEndFontMetrics\n";
 }
 
+/// The names in `dir` that begin with a dot: the temporary files outputs
+/// are written to before they are put in place.
+inline std::size_t hidden_files_in(const std::filesystem::path& dir) {
+  std::size_t hidden = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    hidden += entry.path().filename().string().starts_with(".");
+  return hidden;
+}
+
 struct RunResult {
   int status;
   std::string standard_output;
