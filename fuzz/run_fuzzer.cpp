@@ -64,22 +64,28 @@ class MemoryInput : public std::streambuf {
   }
 };
 
-// Appends to a string; with a limit, refuses (and remembers refusing) the
+// Collects a file's bytes and puts them in place only when committed, as
+// the real outputs do; with a limit, refuses (and remembers refusing) the
 // bytes that would grow it past the limit.
 class MemoryOutput : public OutputFile {
  public:
   MemoryOutput(std::string& target, bool& refused, std::size_t limit) : target(target), refused(refused), limit(limit) {}
 
   bool write(std::string_view bytes) override {
-    const std::size_t room = limit - std::min(limit, target.size());
+    const std::size_t room = limit - std::min(limit, pending.size());
     const std::size_t taken = std::min(room, bytes.size());
     if (taken < bytes.size()) refused = true;
-    target.append(bytes.substr(0, taken));
+    pending.append(bytes.substr(0, taken));
     return !refused;
   }
-  bool commit() override { return !refused; }
+  bool commit() override {
+    if (refused) return false;
+    target = pending;
+    return true;
+  }
 
  private:
+  std::string pending;
   std::string& target;
   bool& refused;
   std::size_t limit;
@@ -95,20 +101,28 @@ class MemoryFiles : public FileSystem {
     return std::make_unique<std::istream>(input.get());
   }
 
+  bool is_file(const std::string& name) override { return name == std::string(AfmName) + ".afm"; }
+
   std::unique_ptr<OutputFile> create_output(const std::string& name) override {
     opened.push_back(name);
     if (fail_first_open && opened.size() == 1) return nullptr;
-    std::string& file = files[name];
-    file.clear();
     bool& file_refused = refused[name];
     file_refused = false;
-    return std::make_unique<MemoryOutput>(file, file_refused, write_limit);
+    return std::make_unique<MemoryOutput>(committed[name], file_refused, write_limit);
+  }
+
+  // The files put in place: those whose outputs were committed.
+  std::map<std::string, std::string> files_in_place() const {
+    std::map<std::string, std::string> in_place;
+    for (const auto& [name, bytes] : committed)
+      if (!refused.at(name)) in_place[name] = bytes;
+    return in_place;
   }
 
   bool fail_first_open = false;
   std::size_t write_limit = static_cast<std::size_t>(-1);
   std::vector<std::string> opened;
-  std::map<std::string, std::string> files;
+  std::map<std::string, std::string> committed;
   std::map<std::string, bool> refused;  // a write to the file was refused
 
  private:
@@ -310,17 +324,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(out.str().empty(), "output on standard output");
 
   const std::string afm(AfmName);
+  const std::string_view afm_bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::vector<std::string> glyphs = reference_glyph_names(afm_bytes);
+  if (std::all_of(glyphs.begin(), glyphs.end(), [](const std::string& g) { return g.empty(); })) {
+    // No glyph name: no font, and nothing is written.
+    check(status == 18, "status " + std::to_string(status) + " of a file without glyph names");
+    check(err.str().starts_with(afm + ".afm holds no glyph names\n"), "message of a file without glyph names");
+    check(files.opened.empty(), "a file without glyph names opened an output");
+    return 0;
+  }
   if (choice.failure == 2) {
-    // Nothing opened for writing (a dump of an empty font) ends well;
-    // otherwise the first file's status and message.
-    if (files.opened.empty()) {
-      check(status == 0 && err.str().empty(), "a run that opened nothing failed");
-      return 0;
-    }
+    // The first file's status and message, and its reason on a second line.
+    check(!files.opened.empty(), "a run on a font opened no output");
     const std::string& name = files.opened.front();
     const int expected = name.ends_with(".enc") ? 1 : name.ends_with("-dump.tex") ? 14 : 4;
     check(status == expected, "status after an output that cannot be opened");
-    check(err.str() == name + " cannot be opened\n", "message after an output that cannot be opened");
+    const std::string message = err.str();
+    check(message.starts_with(name + " cannot be opened\n") && std::count(message.begin(), message.end(), '\n') == 2,
+          "message after an output that cannot be opened");
     check(files.opened.size() == 1, "run went on after an output that cannot be opened");
     return 0;
   }
@@ -339,6 +360,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "no one-line message after a failed write");
     const std::string name = message.substr(0, message.size() - std::string(" cannot be written\n").size());
     check(files.refused.count(name) && files.refused[name], "the failed file is not the one named");
+    check(!files.files_in_place().count(name), "a file that failed to be written was put in place");
     const int expected = name.ends_with(".enc") ? 1 : name.ends_with("-dump.tex") ? 14 : 4;
     check(status == expected, "status of a failed write is not that of its file");
     // In dump mode the proof stays open while encoding files come and go,
@@ -350,22 +372,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(status == 0, "status " + std::to_string(status) + " of a run on a readable font");
   check(err.str().empty(), "message of a run on a readable font");
 
-  const std::string_view afm_bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  const std::vector<std::string> glyphs = reference_glyph_names(afm_bytes);
   const std::set<std::string> font(glyphs.begin(), glyphs.end());
+  auto written = files.files_in_place();
   std::size_t expected_files = 0;
 
   if (!choice.encoding.empty()) {
     std::string typed = choice.args[2];
     const std::string enc_file = afm + "-" + typed + ".enc";
-    check(files.files.count(enc_file), "no encoding file " + enc_file);
-    check_named_encoding(files.files[enc_file], enc_file, choice.encoding, !choice.dump, font);
-    check_vector(afm_bytes, choice, files.files[enc_file]);
+    check(written.count(enc_file), "no encoding file " + enc_file);
+    check_named_encoding(written[enc_file], enc_file, choice.encoding, !choice.dump, font);
+    check_vector(afm_bytes, choice, written[enc_file]);
     ++expected_files;
     if (choice.proof) {
       const std::string tex = afm + "-" + typed + ".tex";
-      check(files.files.count(tex), "no proof " + tex);
-      check_proof(files.files[tex], tex, 11 + proof_table_lines(is_seven_bit(choice.encoding)) + 1);
+      check(written.count(tex), "no proof " + tex);
+      check_proof(written[tex], tex, 11 + proof_table_lines(is_seven_bit(choice.encoding)) + 1);
       ++expected_files;
     }
   }
@@ -377,24 +398,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t run = 0; run < runs; ++run) {
       const std::string run_name = prefix + std::to_string(run);
       const std::string file = afm + "-" + run_name + ".enc";
-      check(files.files.count(file), "no dump file " + file);
+      check(written.count(file), "no dump file " + file);
       std::string expected = "/" + afm + run_name + " [\n";
       for (std::size_t slot = 0; slot < 256; ++slot) {
         const std::size_t k = 256 * run + slot;
         expected += k < glyphs.size() && is_name_token(glyphs[k]) ? "/" + glyphs[k] + "\n" : "/.notdef\n";
       }
       expected += "] def\n";
-      check(files.files[file] == expected, file + " differs from the font's glyphs in file order");
+      check(written[file] == expected, file + " differs from the font's glyphs in file order");
       ++expected_files;
       proof_lines += proof_table_lines(false) + 1;
     }
     if (choice.proof) {
       const std::string tex = afm + "-" + prefix + "-dump.tex";
-      check(files.files.count(tex), "no dump proof " + tex);
-      check_proof(files.files[tex], tex, proof_lines);
+      check(written.count(tex), "no dump proof " + tex);
+      check_proof(written[tex], tex, proof_lines);
       ++expected_files;
     }
   }
-  check(files.files.size() == expected_files, "unexpected files written");
+  check(written.size() == expected_files, "unexpected files written");
   return 0;
 }
