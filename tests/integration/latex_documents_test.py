@@ -255,7 +255,8 @@ def run_case(key, slotwright, work, glyph_lists):
     enc_key = case.encoding.lower()
     name = f"{base}-{enc_key}"
     status, out, err = tc.run([slotwright, "-n", enc_key, afm_name], cwd=workdir)
-    if not failures.check(status == 0 and not out and not err, f"slotwright -n {enc_key} {afm_name}: status {status} {err}"):
+    if not failures.check(status == 0 and not out and not err,
+                          f"slotwright -n {enc_key} {afm_name}: status {status} {err}"):
         return failures.exit_status()
     enc_text = (workdir / f"{name}.enc").read_text(encoding="latin-1")
     vector = ld.read_vector(workdir / f"{name}.enc")
@@ -288,9 +289,11 @@ def run_case(key, slotwright, work, glyph_lists):
     (workdir / "document.tex").write_text(document(case, family, map_line), encoding="utf-8")
     status, out, err = tc.run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", "document.tex"],
                               cwd=workdir, env={"max_print_line": "10000"})
-    log = (workdir / "document.log").read_text(encoding="utf-8", errors="replace") if (workdir / "document.log").is_file() else ""
+    log_path = workdir / "document.log"
+    log = log_path.read_text(encoding="utf-8", errors="replace") if log_path.is_file() else ""
     errors = [line for line in log.splitlines() if line.startswith("!")]
-    if not failures.check(status == 0 and not errors, f"pdflatex document.tex: status {status}, {errors}\n{out[-3000:]}"):
+    if not failures.check(status == 0 and not errors,
+                          f"pdflatex document.tex: status {status}, {errors}\n{out[-3000:]}"):
         return failures.exit_status()
     lost = re.findall(r"Missing character: There is no (.+?) in font (\S+)!", log)
     failures.check(not lost, f"pdflatex: characters missing from the font: {lost[:10]}")
