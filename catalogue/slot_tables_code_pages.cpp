@@ -15,6 +15,10 @@
 // MACCYR 0xA2 U+0490, 0xB6 U+0491, 0xFF U+20AC; KOI8-R 0x95 U+2219,
 // 0x9A U+00A0.
 //
+// The authority for these tables is the character sets' mappings as the C
+// library's converters (iconv) implement them, against which the tests
+// check every slot; TeX's encoding definitions do not describe them.
+//
 // Row 0x40 of a grid holds slots 0x40 to 0x4F; the column headed A holds
 // slot 0x4A.
 

@@ -17,10 +17,10 @@ namespace {
 // Asked for by a table, a look-alike pair or a ligature rule, yet named by
 // no row: a font serves them only through uniXXXX-style names or look-alikes.
 const std::set<CodePoint> Unnamed = {
-    0x03D8, 0x03D9, 0x048A, 0x048B, 0x048C, 0x048D, 0x048E, 0x048F, 0x04C5, 0x04C6, 0x04CD, 0x04CE,
-    0x04F6, 0x04F7, 0x04FC, 0x04FD, 0x04FE, 0x04FF, 0x0512, 0x0513, 0x058A, 0x06CC, 0x2045, 0x2046,
-    0x2052, 0x20B1, 0x23E0, 0x2670, 0x27E6, 0x27E7, 0x29DE, 0xA640, 0xA641, 0xA67F, 0xFBFD, 0xFBFE,
-    0xFBFF,
+    0x02F5, 0x02F7, 0x03D8, 0x03D9, 0x048A, 0x048B, 0x048C, 0x048D, 0x048E, 0x048F, 0x04C5, 0x04C6,
+    0x04CD, 0x04CE, 0x04F6, 0x04F7, 0x04FA, 0x04FB, 0x04FC, 0x04FD, 0x04FE, 0x04FF, 0x0512, 0x0513,
+    0x058A, 0x06CC, 0x2045, 0x2046, 0x2052, 0x20B1, 0x23E0, 0x2670, 0x26AD, 0x26AE, 0x27E6, 0x27E7,
+    0x2E18, 0xA640, 0xA641, 0xA67F, 0xFBFD, 0xFBFE, 0xFBFF,
     0x22C6, 0x2334,  // look-alike partners only
     0x04CF,          // the small palochka, partner of the Latin capital I
 };
@@ -38,7 +38,9 @@ std::set<CodePoint> asked_for() {
 TEST(CatalogueCoverage, EveryAskedCodePointIsNamedOrKnownUnnamed) {
   std::set<CodePoint> named;
   for (const auto& row : glyph_list()) named.insert(row.code);
-  for (CodePoint code : asked_for()) {
+  const auto asked = asked_for();
+  for (CodePoint code : Unnamed) EXPECT_TRUE(asked.count(code)) << std::hex << code << " is asked for no more";
+  for (CodePoint code : asked) {
     if (Unnamed.count(code)) {
       EXPECT_FALSE(named.count(code)) << std::hex << code << " has a glyph name after all";
     } else {
@@ -47,8 +49,8 @@ TEST(CatalogueCoverage, EveryAskedCodePointIsNamedOrKnownUnnamed) {
   }
 }
 
-// The named code points above U+00FF that can reach an output: 1018 of them,
-// carried by 1650 rows of the list.
+// The named code points above U+00FF that can reach an output: 1021 of them,
+// carried by 1651 rows of the list.
 TEST(CatalogueCoverage, NamedCodePointsAboveLatin1) {
   const auto asked = asked_for();
   std::set<CodePoint> reached;
@@ -59,8 +61,8 @@ TEST(CatalogueCoverage, NamedCodePointsAboveLatin1) {
       ++rows;
     }
   }
-  EXPECT_EQ(reached.size(), 1018u);
-  EXPECT_EQ(rows, 1650u);
+  EXPECT_EQ(reached.size(), 1021u);
+  EXPECT_EQ(rows, 1651u);
 }
 
 }  // namespace

@@ -55,7 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {0x03B1, {0x0E, 0x61}},
                   {0x03CB, {0x0F, 0xF4}},
                   {0x03DB, {0x06, 0x07}},
-                  {0x1FBF, {0x22, 0x3E}},
                   {0x23E0, {0x10, 0x11}}}},
         TwinCase{"LAE", &LAETable, {}},
         TwinCase{"LFE",

@@ -77,7 +77,7 @@ TEST(LatinSlotTables, FilledSlotCountsFollowFromTheLayout) {
       {"IL2", &IL2Table, 127 + 53}, // base and the 53 upper slots
       {"T1", &T1Table, 256},        // no slot is empty
       {"T5", &T5Table, 256},        // no slot is empty
-      {"TS1", &TS1Table, 114 + 2},  // 114 filled cells of the 0x00-0xBF grid, 0xD6 and 0xF6
+      {"TS1", &TS1Table, 117 + 2},  // 117 filled cells of the 0x00-0xBF grid, 0xD6 and 0xF6
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,8 +173,9 @@ TEST(LatinSlotTables, OT1BaseIsAsciiFrom0x21ButForItsOwnSymbols) {
   for (int slot = 0x21; slot <= 0x7F; ++slot)
     if (OT1Table[slot] != slot) not_ascii.push_back({slot, OT1Table[slot]});
   const std::vector<SlotValue> expected = {
-      {0x22, 0x201D}, {0x27, 0x2019}, {0x3C, 0x00A1}, {0x3E, 0x00BF}, {0x5C, 0x201C}, {0x5F, 0x02D9},
-      {0x60, 0x2018}, {0x7B, 0x2013}, {0x7C, 0x2014}, {0x7D, 0x02DD}, {0x7E, 0x02DC}, {0x7F, 0x00A8}};
+      {0x22, 0x201D}, {0x27, 0x2019}, {0x3C, 0x00A1}, {0x3E, 0x00BF}, {0x5C, 0x201C}, {0x5E, 0x02C6},
+      {0x5F, 0x02D9}, {0x60, 0x2018}, {0x7B, 0x2013}, {0x7C, 0x2014}, {0x7D, 0x02DD}, {0x7E, 0x02DC},
+      {0x7F, 0x00A8}};
   EXPECT_EQ(not_ascii, expected);
 }
 

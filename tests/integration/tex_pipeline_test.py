@@ -84,12 +84,12 @@ CASES = {
         0xFF: ("germandbls", "00DF", "ß"), 0xDF: ("", "E053", None), 0x20: ("", "2423", None),
         0x27: ("quoteright", "2019", "’"), 0x60: ("quoteleft", "2018", "‘"),
     }),
-    "ts1": Case("NimbusSans-Bold", "ts1",
-                ligatures=[("hyphen", "hyphen", "endash"), ("endash", "hyphen", "emdash"),
-                           ("comma", "comma", "quotedblbase")], known={
+    # TS1 holds no hyphen (0x3D is the minus sign), so no dash ligature.
+    "ts1": Case("NimbusSans-Bold", "ts1", ligatures=[("comma", "comma", "quotedblbase")], known={
         0x24: ("dollar", "0024", "$"), 0x8A: ("dollar", "0024", "$"), 0xA9: ("copyright", "00A9", "©"),
         0xB0: ("degree", "00B0", "°"), 0xBF: ("Euro", "20AC", "€"), 0xD6: ("multiply", "00D7", "×"),
-        0xF6: ("divide", "00F7", "÷"), 0x3D: ("hyphen", "002D", None), 0xC0: ("", "", None),
+        0xF6: ("divide", "00F7", "÷"), 0x3D: ("minus", "2212", "−"), 0x2A: ("asteriskmath", "2217", None),
+        0x2F: ("fraction", "2044", None), 0xC0: ("", "", None),
     }),
     "ot1": Case("URWBookman-Light", "ot1", rows=8,
                 ligatures=without(ALL_LIGATURES, "guillemotleft", "guillemotright", "quotedblbase"), known={
