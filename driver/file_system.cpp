@@ -109,8 +109,9 @@ class ReplacingOutputFile : public OutputFile {
   bool committed = false;
 };
 
-// An output that is no regular file (a device such as /dev/full, a FIFO):
-// written in place, so that its failures are seen and reported.
+// An output written in place: one that is no regular file (a device such as
+// /dev/full, a FIFO), so that its failures are seen and reported, or a file
+// in a directory where no temporary file can be made.
 class DirectOutputFile : public OutputFile {
  public:
   explicit DirectOutputFile(int fd) : fd(fd) {}
@@ -171,7 +172,16 @@ std::unique_ptr<OutputFile> FileSystem::create_output(const std::string& name) {
     if (fd < 0) return nullptr;
     return std::make_unique<DirectOutputFile>(fd);
   }
-  return ReplacingOutputFile::create(target);
+  if (auto replacing = ReplacingOutputFile::create(target)) return replacing;
+  // A directory we may not create files in can still hold a file we may
+  // write: write that one in place, as there is no other way to update it.
+  const int error_of_temporary = errno;
+  if (std::filesystem::is_regular_file(status)) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd >= 0) return std::make_unique<DirectOutputFile>(fd);
+  }
+  errno = error_of_temporary;
+  return nullptr;
 }
 
 }  // namespace slotwright

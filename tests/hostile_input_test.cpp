@@ -410,17 +410,18 @@ TEST_F(ReadOnlyDirectory, EncodingFile) {
   if (!make_read_only()) GTEST_SKIP() << "this user writes into read-only directories (root)";
   const auto result = run_slotwright({"ro/Font.afm", "-n", "t1", "-p"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.standard_error, "ro/Font-t1.enc cannot be opened\n");
+  EXPECT_EQ(result.standard_error, "ro/Font-t1.enc cannot be opened\nro/Font-t1.enc: Permission denied\n");
 }
 
 // An encoding file that exists and may be written, in a directory where the
-// proof cannot be created.
+// proof cannot be created: no temporary file can be made beside it either,
+// so it is written in place.
 TEST_F(ReadOnlyDirectory, NamedProof) {
   write_file("ro/Font-t1.enc", "old");
   if (!make_read_only()) GTEST_SKIP() << "this user writes into read-only directories (root)";
   const auto result = run_slotwright({"ro/Font.afm", "-n", "t1", "-p"});
   EXPECT_EQ(result.status, 4);
-  EXPECT_EQ(result.standard_error, "ro/Font-t1.tex cannot be opened\n");
+  EXPECT_EQ(result.standard_error, "ro/Font-t1.tex cannot be opened\nro/Font-t1.tex: Permission denied\n");
   EXPECT_EQ(slot_names_of("ro/Font-t1.enc", "/FontT1 [")[0x41], "A");
 }
 
@@ -428,10 +429,10 @@ TEST_F(ReadOnlyDirectory, DumpProofAndDumpFile) {
   if (!make_read_only()) GTEST_SKIP() << "this user writes into read-only directories (root)";
   auto result = run_slotwright({"ro/Font.afm", "-d", "X", "-p"});
   EXPECT_EQ(result.status, 14);
-  EXPECT_EQ(result.standard_error, "ro/Font-X-dump.tex cannot be opened\n");
+  EXPECT_EQ(result.standard_error, "ro/Font-X-dump.tex cannot be opened\nro/Font-X-dump.tex: Permission denied\n");
   result = run_slotwright({"ro/Font.afm", "-d", "X"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.standard_error, "ro/Font-X0.enc cannot be opened\n");
+  EXPECT_EQ(result.standard_error, "ro/Font-X0.enc cannot be opened\nro/Font-X0.enc: Permission denied\n");
 }
 
 // --- Outputs that cannot be written (a full disk) ----------------------------

@@ -11,6 +11,8 @@ Usage: install_test.py --build DIR --config CONFIG --work DIR
 import argparse
 import os
 import re
+import resource
+import subprocess
 import shutil
 import sys
 from pathlib import Path
@@ -60,6 +62,8 @@ def program_messages(slotwright, workdir):
                                       "EndCharMetrics\nEndFontMetrics\n")
     (workdir / "Font-t1.tex").mkdir()
     (workdir / "Font-dmp-dump.tex").mkdir()
+    (workdir / "Empty.afm").write_text("")
+    (workdir / "Huge.afm").write_bytes(b"C 1 ; N " + b"n" * (64 << 20) + b"\n")
     calls = {
         1: ["-n", "t1", "Font.afm", "-o", "no/such/directory/x"],
         2: ["-n", "t9", "Font.afm"],
@@ -73,6 +77,8 @@ def program_messages(slotwright, workdir):
         11: ["-n", "t1", "Font.afm", "Other.afm"],
         12: ["Font.afm", "-p"],
         14: ["Font.afm", "-d", "dmp", "-p"],
+        18: ["Empty.afm", "-n", "t1"],
+        19: ["Font.afm", "-n", "t1", "-o", "Font-t0", "-d", "t"],
         21: ["Font.afm", "--coverage", "-d"],
     }
     messages = {}
@@ -83,7 +89,21 @@ def program_messages(slotwright, workdir):
         messages[expected] = (status, lines[0] if lines else "")
     status, out, err = tc.run([slotwright, "-V"], cwd=workdir)
     messages[0] = (status, out.strip())
+    # Out of memory: a line of 64 MB under a limit of 48 MB of address space.
+    limit = 48 << 20
+    result = subprocess.run([slotwright, "Huge.afm", "-n", "t1"], cwd=workdir, capture_output=True,
+                            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+    messages[15] = (result.returncode, result.stderr.decode("utf-8", "replace").strip())
+    if os.path.exists("/dev/full"):
+        with open("/dev/full", "wb") as full:
+            result = subprocess.run([slotwright, "--help"], cwd=workdir, stdout=full, stderr=subprocess.PIPE)
+        messages[20] = (result.returncode, result.stderr.decode("utf-8", "replace").strip())
     return messages
+
+
+# Documented statuses that no command line of a healthy program provokes: an
+# unexpected exception, and font files (not yet read).
+NOT_PROVOKED = {16, 17}
 
 
 def main():
@@ -132,7 +152,7 @@ def main():
     # Every status the program uses, with its message, and no other.
     entries = status_entries(parts.get("EXIT STATUS", ""))
     messages = program_messages(slotwright, tc.fresh_directory(work / "statuses"))
-    failures.check(sorted(entries) == sorted(messages),
+    failures.check(sorted(set(entries) - NOT_PROVOKED) == sorted(messages),
                    f"slotwright.1 documents the statuses {sorted(entries)}, the program uses {sorted(messages)}")
     for number, (status, message) in sorted(messages.items()):
         failures.check(status == number, f"status {number} provoked, got {status} ({message!r})")
@@ -141,7 +161,8 @@ def main():
             failures.check(message.startswith("slotwright v1.05"), f"version line {message!r}")
             continue
         # A message that names a file is documented with a placeholder name.
-        phrase = re.sub(r"^\S+ (cannot be opened|is not found)$", r"\1", message)
+        phrase = re.sub(r"^\S+ (cannot be opened|is not found|holds no glyph names|would be written by -n and by -d)$",
+                        r"\1", message)
         failures.check(phrase in entry, f"slotwright.1, status {number}: {entry!r} does not give the message {message!r}")
     failures.check("cannot be written" in entries.get(1, "") and "cannot be written" in entries.get(4, "")
                    and "cannot be written" in entries.get(14, ""),
