@@ -105,8 +105,10 @@ std::optional<GlyphName> listed_name_of(CodePoint code) {
 
 std::optional<CodePoint> code_served_by(GlyphName name, std::uint32_t hash, bool safe) {
   if (!safe) return std::nullopt;
-  if (auto code = CodesByName{}.first_code(name, hash)) return code;
-  return hexadecimal_form_code(name);
+  // No listed name has a hexadecimal form (a test says so), so the cheaper
+  // test may come first.
+  if (auto code = hexadecimal_form_code(name)) return code;
+  return CodesByName{}.first_code(name, hash);
 }
 
 std::optional<CodePoint> code_served_by(GlyphName name) {

@@ -1,8 +1,10 @@
 #pragma once
 // `glyph_by_code`: the font's glyph for each code point it can show.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -10,14 +12,14 @@
 
 namespace slotwright {
 
-/// A map from code point to glyph name, filled while the AFM file is read
-/// and read-only afterwards; a later record for a code point replaces the
-/// earlier one, as the last line of the file wins. The entries stand in a
-/// flat array, one per code point, found through an open-addressing hash
-/// table of their positions: recording and finding cost a few instructions
-/// each, and a font with tens of thousands of glyphs stays small. The hash
-/// is drawn at random for each run, so that no set of code points a font
-/// can name makes the probes long.
+/// A map from code point to glyph name, filled while the font is read and
+/// read-only afterwards; a later record for a code point replaces the
+/// earlier one, as the last line of the file wins. The code points of
+/// Unicode are addressed directly, through pages of 256 slots made as the
+/// font needs them: recording and finding are two array reads whatever
+/// code points a font names, so no font can make them slow, and a typical
+/// font needs a few pages. Code points beyond Unicode, which no encoding
+/// asks for, stand in an ordered map.
 class GlyphByCode {
  public:
   /// Records `name` for `code`, replacing an earlier record for it.
@@ -25,17 +27,17 @@ class GlyphByCode {
   /// The glyph for `code`, or nullptr when the font has none.
   const GlyphName* find(CodePoint code) const;
   bool contains(CodePoint code) const { return find(code) != nullptr; }
-  std::size_t size() const { return entries.size(); }
-  /// The most slots any lookup of a recorded code point visits.
-  std::size_t longest_probe() const;
+  std::size_t size() const { return names.size() + beyond.size(); }
 
  private:
-  std::size_t slot_of(CodePoint code) const;
-  void grow();
+  static constexpr CodePoint CodeLimit = 0x110000;
+  static constexpr int PageBits = 8;
+  using Page = std::array<std::uint32_t, 1 << PageBits>;  // 0 for none, else 1 + position in names
 
-  std::vector<std::pair<CodePoint, GlyphName>> entries;  // in the order first recorded
-  std::vector<std::uint32_t> slots;                      // 0 for none, else 1 + entry position
-  int slot_bits = 0;
+  std::vector<std::uint32_t> page_of;  // for each page of code points: 0 for none, else 1 + position in pages
+  std::vector<Page> pages;
+  std::vector<GlyphName> names;
+  std::map<CodePoint, GlyphName> beyond;
 };
 
 }  // namespace slotwright

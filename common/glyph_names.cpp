@@ -31,17 +31,22 @@ std::string name_token_of(std::string_view name) {
 
 namespace {
 
-int hex_digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+// The value of each byte as a hexadecimal digit, or -1.
+constexpr auto HexDigitValues = [] {
+  std::array<signed char, 256> values{};
+  for (int byte = 0; byte < 256; ++byte) values[byte] = -1;
+  for (int digit = 0; digit < 10; ++digit) values['0' + digit] = static_cast<signed char>(digit);
+  for (int digit = 0; digit < 6; ++digit) {
+    values['A' + digit] = static_cast<signed char>(10 + digit);
+    values['a' + digit] = static_cast<signed char>(10 + digit);
+  }
+  return values;
+}();
 
 std::optional<CodePoint> hex_digits_value(GlyphName digits) {
   CodePoint value = 0;
   for (char c : digits) {
-    const int digit = hex_digit_value(c);
+    const int digit = HexDigitValues[static_cast<unsigned char>(c)];
     if (digit < 0) return std::nullopt;
     value = value * 16 + digit;
   }

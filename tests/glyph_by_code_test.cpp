@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "common/glyph_by_code.h"
@@ -34,19 +36,30 @@ std::vector<CodePoint> clustering_code_points(std::size_t count) {
   return codes;
 }
 
-TEST(GlyphByCode, CraftedCodePointsKeepProbesShort) {
+// The crafted set, code points at the edges of pages and planes, and code
+// points beyond Unicode: each is found with its own glyph, and nothing else.
+TEST(GlyphByCode, EveryKindOfCodePointIsFound) {
   const auto crafted = clustering_code_points(40000);
   ASSERT_EQ(crafted.size(), 32768u);  // all of them that exist below 0x100000
+  std::set<CodePoint> codes(crafted.begin(), crafted.end());
+  codes.insert({0x0, 0xFF, 0x100, 0xFFFF, 0x10000, 0x10FFFF, 0x110000, -1, 0x7FFFFFFF});
+  std::vector<std::string> names;
+  for (CodePoint code : codes) names.push_back(std::string("g").append(std::to_string(code)));
   GlyphByCode index;
-  for (CodePoint code : crafted) index.set(code, "g");
-  EXPECT_EQ(index.size(), crafted.size());
-  for (CodePoint code : crafted) ASSERT_NE(index.find(code), nullptr) << code;
-  // Expected about log n for random keys; a clustering hash gives thousands.
-  EXPECT_LT(index.longest_probe(), 64u);
-
-  GlyphByCode ordinary;
-  for (CodePoint code = 0; code < 65536; ++code) ordinary.set(code, "g");
-  EXPECT_LT(ordinary.longest_probe(), 64u);
+  std::size_t i = 0;
+  for (CodePoint code : codes) index.set(code, names[i++]);
+  EXPECT_EQ(index.size(), codes.size());
+  i = 0;
+  for (CodePoint code : codes) {
+    const GlyphName* found = index.find(code);
+    ASSERT_NE(found, nullptr) << code;
+    EXPECT_EQ(*found, names[i++]);
+  }
+  for (CodePoint absent : {0x1, 0x10001, 0x10FFFE, 0x110001, -2}) {
+    if (!codes.count(absent)) {
+      EXPECT_EQ(index.find(absent), nullptr) << absent;
+    }
+  }
 }
 
 }  // namespace

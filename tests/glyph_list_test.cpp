@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "catalogue/glyph_list.h"
+#include "common/glyph_names.h"
 
 namespace slotwright {
 namespace {
@@ -1462,6 +1463,12 @@ TEST(GlyphList, NamesResolveToTheirFirstRow) {
   };
   const CodesByName index;
   for (const auto& c : cases) EXPECT_EQ(index.first_code(c.name), c.code) << c.name;
+}
+
+// A font's glyph name resolves by its hexadecimal form first: that order is
+// the same as the list's first only while no listed name has such a form.
+TEST(GlyphList, NoListedNameHasAHexadecimalForm) {
+  for (const auto& row : glyph_list()) EXPECT_FALSE(hexadecimal_form_code(row.name).has_value()) << row.name;
 }
 
 TEST(GlyphList, NamedFamilyExamplesAreKeys) {
