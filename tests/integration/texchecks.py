@@ -353,8 +353,10 @@ def lost_characters(log):
 
 # ---------------------------------------------------------------- the PDF
 
-def pdf_fonts(pdf_path):
-    status, out, err = run(["pdffonts", str(pdf_path)], cwd=Path(pdf_path).parent)
+def pdf_fonts(pdf_path, pages=()):
+    """The fonts pdffonts lists, of the whole file or of the pages (first, last)."""
+    limits = ["-f", str(pages[0]), "-l", str(pages[1])] if pages else []
+    status, out, err = run(["pdffonts"] + limits + [str(pdf_path)], cwd=Path(pdf_path).parent)
     fonts = []
     for line in out.splitlines()[2:]:
         parts = line.split()
