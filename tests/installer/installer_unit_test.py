@@ -343,6 +343,9 @@ class CoverageTest(unittest.TestCase):
         chosen, reasons = si.choose_encodings({"Foo-Regular": rows, "Foo-Bold": bold}, order, 90)
         self.assertEqual(chosen, ["LO1", "TS1"])
         self.assertIn("Foo-Bold fills 100 of 256", dict((r[0], r[2]) for r in reasons)["T1"])
+        # An encoding LaTeX cannot load is never chosen.
+        chosen, reasons = si.choose_encodings({"F": rows}, order, 90, latex_knows=lambda e: e != "LO1")
+        self.assertEqual((chosen, reasons[0]), (["T1", "TS1"], ("LO1", False, "LaTeX has no lo1enc.def here")))
         # A font without a line for the encoding.
         chosen, reasons = si.choose_encodings({"F": {"T1": (256, 250, 0, 6)}}, ["T1", "T2A"], 90)
         self.assertEqual((chosen, reasons[1]), (["T1"], ("T2A", False, "F has no coverage line for it")))

@@ -453,7 +453,13 @@ def case_user(installer, work):
     return failures.exit_status()
 
 
+CODE_PAGES = {"KOI8-R", "CP850", "CP866", "CP1251", "MACCYR", "ISO1", "ISO5", "ISO15", "IBMPC"}
+
+
 def case_coverage(installer, slotwright, work):
+    """Without -e: the TeX encodings that LaTeX can load here and whose slots
+    the regular font fills to 90% with its own glyphs, by slotwright's own
+    report of the regular font, read here on its own."""
     family = FAMILIES["nimbusroman"]
     lacking = missing(family.fonts + family.prerequisites)
     if lacking:
@@ -463,30 +469,32 @@ def case_coverage(installer, slotwright, work):
     shutil.copy(family.prerequisites[0], workdir)
     status, report, err = tc.run([slotwright, family.prerequisites[0].name, "--coverage=tsv"], cwd=workdir)
     if status != 0 or not report.startswith("encoding\t"):
-        print(f"skipped: this slotwright gives no coverage report (status {status}: {err.strip()})")
+        print(f"skipped, this slotwright gives no coverage report (status {status}: {err.strip()})")
         return tc.SKIP_STATUS
     failures = tc.Failures("slotwright-install, encodings from the coverage report")
+    header = report.splitlines()[0].split("\t")
     rows = {}
     for line in report.splitlines()[1:]:
-        cells = line.split("\t")
-        if len(cells) == 5 and cells[1].isdigit():
-            rows[cells[0]] = [int(c) for c in cells[1:]]
-    status, out, err = installer.run(family.fonts[:2], cwd=workdir)
+        cells = dict(zip(header, line.split("\t")))
+        rows[cells["encoding"]] = (int(cells["slots"]), int(cells["font"]))
+    knows = {e: tc.run(["kpsewhich", f"{e.lower()}enc.def"], cwd=workdir)[0] == 0 for e in rows}
+    expected = [e for e, (slots, own) in rows.items() if e not in CODE_PAGES and knows[e] and own >= 0.9 * slots]
+    status, out, err = installer.run(family.fonts[:3], cwd=workdir)
     failures.check(status == 0, f"status {status}: {err}")
     chosen = re.findall(r"^  (\S+) +chosen: ", out, re.M)
     left_out = re.findall(r"^  (\S+) +left out: ", out, re.M)
-    failures.check("T1" in chosen and "T2A" in left_out, f"chosen {chosen}, left out {left_out}")
-    failures.check(not set(chosen + left_out) & {"KOI8-R", "CP1251", "ISO1", "IBMPC"}, "code pages considered")
+    failures.check(chosen == expected, f"chosen {chosen}, by the report {expected}")
+    failures.check(sorted(chosen + left_out) == sorted(e for e in rows if e not in CODE_PAGES),
+                   f"not every TeX encoding is reported on: {chosen + left_out}")
+    failures.check(len(expected) >= 2 and "T1" in expected, f"the report chooses {expected}: the case tests little")
     fds = sorted(p.name for p in (workdir / "texmf/tex/latex/nimbusroman").glob("*.fd"))
-    failures.check(fds == sorted(f"{e.lower()}nimbusroman.fd" for e in chosen), f".fd files {fds} for {chosen}")
-    # The Regular's own report: an encoding it fills to 90% is chosen only if
-    # the Italic does too.
-    for encoding in chosen:
-        slots, own = rows[encoding][0], rows[encoding][1]
-        failures.check(own >= 0.9 * slots, f"{encoding} chosen with {own} of {slots} slots")
-    status, out, err = installer.run(["--threshold", "100"] + family.fonts[:1], cwd=workdir)
-    failures.check(status == 5 if not any(r[1] == r[0] for r in rows.values()) else status == 0,
-                   f"threshold 100: status {status} {err}")
+    failures.check(fds == sorted(f"{e.lower()}nimbusroman.fd" for e in expected), f".fd files {fds} for {expected}")
+    failures.note(f"chosen {chosen}; left out {left_out}")
+    # A threshold that no encoding reaches.
+    best = max(100 * own / slots for e, (slots, own) in rows.items() if e not in CODE_PAGES and knows[e])
+    if best < 100:
+        status, out, err = installer.run(["--threshold", "100"] + family.fonts[:1], cwd=workdir)
+        failures.check(status == 5 and "no TeX encoding reaches 100%" in err, f"threshold 100: status {status} {err}")
     return failures.exit_status()
 
 
