@@ -87,6 +87,9 @@ class Family:
     pages: list
     font_directory: str       # where the tree holds the font files
     bases: dict               # PostScript name -> the name of the family's files for that font
+    # font -> [(left, right, kern in design sizes)] that the TeX fonts must
+    # have, or the name of a TeX font with the same kerns
+    kerns: dict = field(default_factory=dict)
     prerequisites: list = field(default_factory=list)
 
 
@@ -104,7 +107,7 @@ FAMILIES = {
          # \bfseries asks for bx, which the family's b stands in for
          Page(r"\bfseries office", "oﬃce", ["NimbusRoman-Bold"], "m")],
         "fonts/type1/public/nimbusroman", {f"NimbusRoman-{s}": f"NimbusRoman-{s}" for s in ("Regular", "Italic", "Bold", "BoldItalic")},
-        [URW / f"NimbusRoman-{s}.afm" for s in ("Regular", "Italic", "Bold", "BoldItalic")]),
+        prerequisites=[URW / f"NimbusRoman-{s}.afm" for s in ("Regular", "Italic", "Bold", "BoldItalic")]),
     "cmuserif": Family(
         "cmuserif", [CMU / f"{n}.ttf" for n in ("cmunrm", "cmunti", "cmunbx", "cmunbi")], "T1,T2A", "TrueType",
         [Page(LATIN[0] + " " + CYRILLIC[0], LATIN[1] + " " + CYRILLIC[1], ["CMUSerif-Roman"]),
@@ -112,7 +115,8 @@ FAMILIES = {
          Page("Größe " + CYRILLIC[0], "Größe " + CYRILLIC[1], ["CMUSerif-Italic"], "m", "it"),
          Page("Größe " + CYRILLIC[0], "Größe " + CYRILLIC[1], ["CMUSerif-BoldItalic"], "bx", "it")],
         "fonts/truetype/public/cmuserif",
-        {"CMUSerif-Roman": "cmunrm", "CMUSerif-Italic": "cmunti", "CMUSerif-Bold": "cmunbx", "CMUSerif-BoldItalic": "cmunbi"}),
+        {"CMUSerif-Roman": "cmunrm", "CMUSerif-Italic": "cmunti", "CMUSerif-Bold": "cmunbx", "CMUSerif-BoldItalic": "cmunbi"},
+        {"cmunrm": "cmr10", "cmunti": "cmti10", "cmunbx": "cmbx10", "cmunbi": "cmbxti10"}),
     "ebgaramond": Family(
         "ebgaramond", [EBG / f"EBGaramond{n}.otf" for n in ("12-Regular", "12-Italic", "12-Bold", "08-Regular")],
         "T1", "Type 1",
@@ -122,7 +126,12 @@ FAMILIES = {
          # below 9.5 pt the optical size for small print
          Page(LATIN[0], LATIN[1], ["EBGaramond08-Regular"], size=r"\footnotesize")],
         "fonts/type1/public/ebgaramond",
-        {f"EBGaramond{n}": f"EBGaramond{n}" for n in ("12-Regular", "12-Italic", "12-Bold", "08-Regular")}),
+        {f"EBGaramond{n}": f"EBGaramond{n}" for n in ("12-Regular", "12-Italic", "12-Bold", "08-Regular")},
+        # the fonts' kern features, read with fontTools (1000 units to the em)
+        {"EBGaramond12-Regular": [("A", "V", -0.160), ("L", "T", -0.120), ("T", "o", -0.105)],
+         "EBGaramond12-Italic": [("V", "a", -0.200), ("L", "T", -0.045)],
+         "EBGaramond12-Bold": [("A", "V", -0.150), ("T", "o", -0.135)],
+         "EBGaramond08-Regular": [("A", "V", -0.100), ("T", "o", -0.035)]}),
 }
 
 
@@ -221,9 +230,23 @@ def document(family, encodings):
     return "\n".join(lines) + "\n"
 
 
+def afm_kerning(path):
+    """(left, right) -> value of an AFM file's KPX lines."""
+    text = Path(path).read_text(encoding="latin-1")
+    return {(a, b): float(v) for a, b, v in re.findall(r"^KPX (\S+) (\S+) (\S+)", text, re.M)}
+
+
+def tfm_kerns(path, cwd):
+    status, out, err = tc.run(["tftopl", "-charcode-format=octal", str(path)], cwd=cwd)
+    return tc.vpl_kerns(out) if status == 0 else None
+
+
 def check_ligatures_and_kerning(failures, tree, family, encodings):
     """The virtual fonts' metrics hold the ligatures of the .enc's LIGKERN
-    lines and no others, and kerning."""
+    lines and no others; the kerning of an AFM is kept pair for pair, value
+    for value; a TrueType or OpenType font's kerning shows in the pairs every
+    Latin text font kerns."""
+    afms = {Path(a).stem: a for a in family.prerequisites if str(a).endswith(".afm")}
     for enc_path in sorted((tree / "fonts/enc/dvips" / family.name).glob("*.enc")):
         text = enc_path.read_text(encoding="latin-1")
         rules, strays = tc.ligkern_lines(text)
@@ -245,9 +268,34 @@ def check_ligatures_and_kerning(failures, tree, family, encodings):
         foreign = tc.foreign_ligatures(ligatures, rules, slots)
         failures.check(not foreign, f"{tfm.name}: ligatures no LIGKERN line asks for: "
                        + ", ".join(f"{vector[a]} {vector[b]}" for a, b in foreign[:8]))
-        kerns = out.count("(KRN ")
-        failures.check(kerns > 20, f"{tfm.name}: {kerns} kerning pairs")
-        failures.note(f"{tfm.name}: {len(rules)} ligature lines, {len(ligatures)} ligatures, {kerns} kerning pairs")
+        kerns = tc.vpl_kerns(out)
+        font = enc_path.stem.rsplit("-", 1)[0]
+        if font in afms:
+            expected = {(x, y): v / 1000 for (a, b), v in afm_kerning(afms[font]).items() if v and a != ".notdef"
+                        for x in slots.get(a, []) for y in slots.get(b, [])}
+            wrong = sorted(pair for pair in set(expected) | set(kerns)
+                           if abs(kerns.get(pair, 0) - expected.get(pair, 0)) > 0.0015)
+            failures.check(expected and not wrong, f"{tfm.name}: {len(wrong)} kerns differ from the AFM's KPX pairs: "
+                           + ", ".join(f"{vector[a]} {vector[b]} {kerns.get((a, b))} for {expected.get((a, b))}"
+                                       for a, b in wrong[:6]))
+        else:
+            failures.check(len(kerns) > 100, f"{tfm.name}: only {len(kerns)} kerns")
+            known = family.kerns.get(font, [])
+            reference = None
+            if known and isinstance(known, str):
+                # Computer Modern's own TeX font (OT1: the letters at their
+                # ASCII codes) has the kerns the TrueType font was made with.
+                reference = tfm_kerns(tc.run(["kpsewhich", f"{known}.tfm"], cwd=tree)[1].strip(), tree)
+                known = [(a, b, (reference or {}).get((ord(a), ord(b)))) for a, b in KERNED_PAIRS]
+            for a, b, value in known:
+                got = [kerns.get((x, y)) for x in slots.get(a, []) for y in slots.get(b, [])]
+                failures.check(value is not None and got and all(g is not None and abs(g - value) < 0.0015 for g in got),
+                               f"{tfm.name}: the kern {a} {b} is {got}, the font's is {value}")
+        failures.note(f"{tfm.name}: {len(rules)} ligature lines, {len(ligatures)} ligatures, {len(kerns)} kerns")
+
+
+# Pairs that Latin text fonts kern.
+KERNED_PAIRS = [("A", "V"), ("T", "o"), ("L", "T"), ("V", "a")]
 
 
 def check_family(failures, installer, key, work, proof=True):
