@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""The installed layout: cmake --install puts slotwright and slotwright-proof
-in bin/ and their manual pages in share/man/man1/; the installed
-slotwright-proof finds the slotwright beside it; the manual page lists the
-encodings the program knows and the exit statuses with the messages the
-program writes.
+"""The installed layout: cmake --install puts slotwright, slotwright-proof and
+slotwright-install in bin/ and their manual pages in share/man/man1/; the
+installed companions find the slotwright beside them; the manual pages list
+the encodings the program knows and the exit statuses with the messages the
+programs write.
 
 Usage: install_test.py --build DIR --config CONFIG --work DIR
 """
@@ -123,10 +123,11 @@ def main():
     if not failures.check(status == 0, f"cmake --install: status {status}: {err}"):
         return failures.exit_status()
     installed = sorted(str(p.relative_to(stage)) for p in stage.rglob("*") if p.is_file())
-    for path in ("bin/slotwright", "bin/slotwright-proof",
-                 "share/man/man1/slotwright.1", "share/man/man1/slotwright-proof.1"):
+    for path in ("bin/slotwright", "bin/slotwright-proof", "bin/slotwright-install",
+                 "share/man/man1/slotwright.1", "share/man/man1/slotwright-proof.1",
+                 "share/man/man1/slotwright-install.1"):
         failures.check(path in installed, f"{path} is not installed (installed: {installed})")
-    for program in ("bin/slotwright", "bin/slotwright-proof"):
+    for program in ("bin/slotwright", "bin/slotwright-proof", "bin/slotwright-install"):
         failures.check(os.access(stage / program, os.X_OK), f"{program} is not executable")
     slotwright = str(stage / "bin" / "slotwright")
     proof = str(stage / "bin" / "slotwright-proof")
@@ -190,7 +191,111 @@ def main():
         status, out, err = tc.run([proof, f"{FONT}.afm", "ot1", str(pfb)], cwd=target, env=env)
         failures.check(status == 0 and (target / f"{FONT}-ot1.pdf").is_file(),
                        f"installed slotwright-proof: status {status}, {err}")
+    check_installer(failures, stage, work, env)
     return failures.exit_status()
+
+
+SAMPLE = Path(__file__).resolve().parents[2] / "examples" / "Quillon-Regular.afm"
+
+
+def fake_program(bindir, name, script):
+    path = Path(bindir) / name
+    path.write_text("#!/bin/sh\n" + script)
+    path.chmod(0o755)
+
+
+def installer_statuses(installer, slotwright, workdir):
+    """Provokes every status of slotwright-install, with stand-ins for the
+    TeX programs where a status needs one to fail; returns status ->
+    (status got, first line of standard error)."""
+    shutil.copy(SAMPLE, workdir / "Quillon-Regular.afm")
+    (workdir / "Quillon-Regular.pfb").write_bytes(b"\x80\x01\x00\x00\x00\x00\x80\x03")
+    (workdir / "Other-Regular.afm").write_text(SAMPLE.read_text().replace("FamilyName Quillon", "FamilyName Other"))
+    (workdir / "notes.txt").write_text("not a font\n")
+    (workdir / "occupied").write_text("a file where the tree would go\n")
+    fakes = tc.fresh_directory(workdir / "fakes")
+    succeeding = tc.fresh_directory(workdir / "succeeding")
+    # afm2tfm and vptovf that write the files they are asked for.
+    fake_program(succeeding, "afm2tfm", 'for last; do :; done; : > "$last"; '
+                 'while [ $# -gt 0 ]; do [ "$1" = -v ] && : > "$2"; shift; done\n')
+    fake_program(succeeding, "vptovf", ': > "$2"; : > "$3"\n')
+    fake_program(fakes, "afm2tfm", "echo 'afm2tfm: cannot read the metrics' >&2; exit 1\n")
+    fake_program(fakes, "pdflatex", 'for last; do :; done; echo "! Emergency stop." > "${last%.tex}.log"; exit 1\n')
+    fake_program(fakes, "kpsewhich", "echo '{$HOME/texmf,/elsewhere}'\n")
+    fake_program(fakes, "updmap-user", "exit 0\n")
+    fake_program(fakes, "slotwright", f'[ "$1" = --help ] && exec {slotwright} --help\n'
+                 "echo 'Quillon-Regular is not found' >&2; exit 3\n")
+    path = os.pathsep.join(d for d in os.environ.get("PATH", "").split(os.pathsep)
+                           if not (Path(d) / "slotwright").exists())
+    broken = f"{fakes}{os.pathsep}{succeeding}{os.pathsep}{path}"
+    quiet = f"{succeeding}{os.pathsep}{fakes}{os.pathsep}{path}"
+    # A search path with Python only, for the installer itself.
+    nothing = tc.fresh_directory(workdir / "python-only")
+    os.symlink(os.path.realpath(sys.executable), nothing / "python3")
+    calls = {
+        1: (["-e", "T1"], {}),
+        2: (["-e", "T1", "Quillon-Regular.afm"], {"PATH": str(nothing)}),
+        3: (["-e", "T1", "notes.txt"], {}),
+        4: (["-e", "T1", "Quillon-Regular.afm", "Other-Regular.afm"], {}),
+        5: (["-e", "KOI8-R", "Quillon-Regular.afm"], {"PATH": quiet}),
+        6: (["-e", "T1", "Quillon-Regular.afm"], {"PATH": quiet, "SLOTWRIGHT": str(fakes / "slotwright")}),
+        7: (["-e", "T1", "Quillon-Regular.afm"], {"PATH": broken}),
+        8: (["-e", "T1", "--proof", "Quillon-Regular.afm"], {"PATH": quiet}),
+        9: (["-e", "T1", "--texmf", "occupied/texmf", "Quillon-Regular.afm"], {"PATH": quiet}),
+        10: (["-e", "T1", "--user", "Quillon-Regular.afm"], {"PATH": quiet}),
+    }
+    results = {}
+    for expected, (arguments, env) in calls.items():
+        full = {"SLOTWRIGHT": slotwright}
+        full.update(env)
+        status, out, err = tc.run([installer] + arguments, cwd=workdir, env=full)
+        results[expected] = (status, err.splitlines()[0] if err else "", err)
+    # The sample font alone: its metrics are installed, and the run says
+    # that the font file is missing.
+    alone = tc.fresh_directory(workdir / "alone")
+    shutil.copy(SAMPLE, alone / "Quillon-Regular.afm")
+    # No SLOTWRIGHT, none on the path: the installed one beside it runs.
+    status, out, err = tc.run([installer, "-e", "T1", "Quillon-Regular.afm"], cwd=alone,
+                              env={"SLOTWRIGHT": "", "PATH": quiet})
+    results[0] = (status, out, err)
+    return results
+
+
+def check_installer(failures, stage, work, env):
+    installer = str(stage / "bin" / "slotwright-install")
+    slotwright = str(stage / "bin" / "slotwright")
+    manual = (stage / "share/man/man1/slotwright-install.1").read_text(encoding="utf-8")
+    parts = sections(manual)
+    for name in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "EXIT STATUS", "EXAMPLES"):
+        failures.check(name in parts, f"slotwright-install.1 has no section {name}")
+    options = plain_text(parts.get("OPTIONS", ""))
+    status, usage, err = tc.run([installer, "--help"], cwd=work, env=env)
+    failures.check(status == 0 and "usage: slotwright-install" in usage, f"slotwright-install --help: {status} {err}")
+    for option in re.findall(r"(?<![\w-])(--?[a-z][a-z-]*)", usage):
+        failures.check(option in options, f"slotwright-install.1 does not describe {option}")
+
+    # Every status, with its message, and no other; the message's phrase
+    # (without the file names) stands in the manual page's entry.
+    entries = status_entries(parts.get("EXIT STATUS", ""))
+    results = installer_statuses(installer, slotwright, tc.fresh_directory(work / "installer-statuses"))
+    failures.check(sorted(entries) == sorted(results),
+                   f"slotwright-install.1 documents the statuses {sorted(entries)}, provoked {sorted(results)}")
+    phrases = {1: "no font files given", 2: "a program is missing", 3: "not a font file this installer takes",
+               4: "the fonts belong to", 5: "is a code page, not a TeX font encoding", 6: "slotwright failed",
+               7: "afm2tfm failed", 8: "pdflatex failed on the proof", 9: "cannot be written",
+               10: "not one directory"}
+    for number, (status, first, err) in sorted(results.items()):
+        if number == 0:
+            failures.check(status == 0 and "no font file found" in first,
+                           f"slotwright-install of the sample font: status {status}, {first[-300:]} {err}")
+            continue
+        failures.check(status == number and first.startswith("slotwright-install: ") and phrases[number] in first,
+                       f"slotwright-install, status {number} provoked: got {status}, {err!r}")
+        failures.check(phrases[number] in entries.get(number, ""),
+                       f"slotwright-install.1, status {number}: {entries.get(number, '')!r} lacks {phrases[number]!r}")
+    # A failing program is named with its command and its own lines.
+    status, first, err = results[7]
+    failures.check("command: afm2tfm " in err and "cannot read the metrics" in err, f"afm2tfm's failure: {err!r}")
 
 
 if __name__ == "__main__":

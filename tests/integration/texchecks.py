@@ -243,6 +243,32 @@ def vpl_ligatures(vpl_text):
     return ligatures
 
 
+def vpl_kerns(pl_text):
+    """The kerns of a property list's LIGTABLE (tftopl or afm2tfm with octal
+    codes), as a map (left code, right code) -> kern in design sizes; the
+    CHARACTER comments that repeat them are not read. A program runs on
+    to its STOP, through the labels of others that begin within it (as
+    Computer Modern's A runs into L's kerns); the first instruction for a
+    pair counts. SKIP instructions are not followed."""
+    start = pl_text.find("(LIGTABLE")
+    if start < 0:
+        return {}
+    block = _balanced_block(pl_text, start)[len("(LIGTABLE"):]
+    kerns = {}
+    labels = []
+    for match in re.finditer(r"\(([A-Z/>]+)((?:\s+[^()\s]+)*)\s*\)", block):
+        keyword, arguments = match.group(1), match.group(2).split()
+        if keyword == "LABEL":
+            if arguments[:1] == ["O"]:
+                labels.append(int(arguments[1], 8))
+        elif keyword == "STOP":
+            labels = []
+        elif keyword == "KRN" and len(arguments) == 4 and arguments[0] == "O" and arguments[2] == "R":
+            for label in labels:
+                kerns.setdefault((label, int(arguments[1], 8)), float(arguments[3]))
+    return kerns
+
+
 def afm2tfm_ligatures(failures, workdir, afm_name, enc_name, base):
     """The ligatures of the virtual property list that afm2tfm -T makes."""
     status, out, err = run(["afm2tfm", f"./{afm_name}", "-T", f"./{enc_name}", "-O",
@@ -353,8 +379,10 @@ def lost_characters(log):
 
 # ---------------------------------------------------------------- the PDF
 
-def pdf_fonts(pdf_path):
-    status, out, err = run(["pdffonts", str(pdf_path)], cwd=Path(pdf_path).parent)
+def pdf_fonts(pdf_path, pages=()):
+    """The fonts pdffonts lists, of the whole file or of the pages (first, last)."""
+    limits = ["-f", str(pages[0]), "-l", str(pages[1])] if pages else []
+    status, out, err = run(["pdffonts"] + limits + [str(pdf_path)], cwd=Path(pdf_path).parent)
     fonts = []
     for line in out.splitlines()[2:]:
         parts = line.split()
