@@ -303,6 +303,38 @@ TEST(CommandLineValues, HeaderUsesOnlyTheLastPathComponent) {
   EXPECT_EQ(read_lines("fonts/sub/Times-t1.enc").front(), "/TimesT1 [");
 }
 
+// The header is one PostScript name token, whatever the file is called;
+// the file names keep the name as it is.
+TEST(CommandLineValues, HeaderNameTokenOfAnAwkwardFileName) {
+  ScratchDirectory dir;
+  write_file("My Font (v2)%{x}.afm", testing::afm_with_glyphs({"A"}));
+  ASSERT_EQ(run_slotwright({"-n", "t1", "My Font (v2)%{x}.afm"}).status, 0);
+  EXPECT_EQ(read_lines("My Font (v2)%{x}-t1.enc").front(), "/My_Font__v2___x_T1 [");
+  write_file("Caf\xC3\xA9 \xC3\x84.afm", testing::afm_with_glyphs({"A"}));
+  ASSERT_EQ(run_slotwright({"-n", "t1", "Caf\xC3\xA9 \xC3\x84.afm"}).status, 0);
+  EXPECT_EQ(read_lines("Caf\xC3\xA9 \xC3\x84-t1.enc").front(), "/Caf\xC3\xA9_\xC3_T1 [");
+}
+
+// -p without an extension names the font file the proof can find.
+TEST(CommandLineValues, ProofNamesTheType1FontBesideTheAfm) {
+  ScratchDirectory dir;
+  write_file("F.afm", testing::afm_with_glyphs({"A"}));
+  auto map_line = [] { return read_lines("F-t1.tex").at(11); };
+  ASSERT_EQ(run_slotwright({"F.afm", "-n", "t1", "-p"}).status, 0);
+  EXPECT_EQ(map_line(), "\\pdfmapline{+F-t1 <F-t1.enc <F.ttf}");
+  write_file("F.pfa", "");
+  ASSERT_EQ(run_slotwright({"F.afm", "-n", "t1", "-p"}).status, 0);
+  EXPECT_EQ(map_line(), "\\pdfmapline{+F-t1 <F-t1.enc <F.pfa}");
+  write_file("F.pfb", "");
+  ASSERT_EQ(run_slotwright({"F.afm", "-n", "t1", "-p"}).status, 0);
+  EXPECT_EQ(map_line(), "\\pdfmapline{+F-t1 <F-t1.enc <F.pfb}");
+  write_file("F.ttf", "");
+  ASSERT_EQ(run_slotwright({"F.afm", "-n", "t1", "-p"}).status, 0);
+  EXPECT_EQ(map_line(), "\\pdfmapline{+F-t1 <F-t1.enc <F.ttf}");
+  ASSERT_EQ(run_slotwright({"F.afm", "-n", "t1", "-p", "pfa"}).status, 0);
+  EXPECT_EQ(map_line(), "\\pdfmapline{+F-t1 <F-t1.enc <F.pfa}");
+}
+
 TEST(CommandLineValues, DumpWithANamedRunLeavesTheLigaturesOut) {
   ScratchDirectory dir;
   write_file("F.afm", testing::afm_with_glyphs({"f", "i", "fi", "hyphen", "endash"}));

@@ -347,6 +347,24 @@ TEST(HostileFont, DirectoryAsAfmFile) {
   EXPECT_EQ(files_in_current_directory(), 1u);
 }
 
+// A file that opens but cannot be read: a status and a message, never an
+// abort, and no output.
+TEST(HostileFont, AfmFileThatFailsWhileBeingRead) {
+  ScratchDirectory dir;
+  int tried = 0;
+  for (const char* target : {"/proc/self/mem", "/sys/class/net/lo/speed"}) {
+    if (!std::filesystem::exists(target)) continue;
+    ++tried;
+    std::filesystem::remove("Font.afm");
+    std::filesystem::create_symlink(target, "Font.afm");
+    const auto result = run_slotwright({"Font.afm", "-n", "t1", "-p"});
+    EXPECT_EQ(result.status, 3) << target;
+    EXPECT_TRUE(result.standard_error.starts_with("Font cannot be read\nFont.afm: ")) << result.standard_error;
+    EXPECT_EQ(files_in_current_directory(), 1u) << target;
+  }
+  if (tried == 0) GTEST_SKIP() << "no unreadable file of /proc or /sys on this host";
+}
+
 TEST(HostileFont, MissingAfmFile) {
   ScratchDirectory dir;
   const auto result = run_slotwright({"fonts/Font.afm", "-n", "t1"});
