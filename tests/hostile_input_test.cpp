@@ -113,12 +113,15 @@ bool can_write_into(const std::filesystem::path& dir) {
 
 // --- Content of the AFM file -------------------------------------------------
 
+// "StartFontMetrics" and a glyph line in UTF-16 (little-endian).
+constexpr char Utf16Afm[] = "S\0t\0a\0r\0t\0\n\0C\0 \0" "6\0" "5\0 \0;\0 \0N\0 \0A\0\n\0";
+
 // A file that yields no glyph name is no font: an encoding of 256 empty
 // slots would be silently wrong, so nothing is written.
 TEST(HostileFont, FilesWithoutGlyphNames) {
   const std::pair<const char*, std::string> cases[] = {
       {"empty", ""},
-      {"UTF-16", std::string("S\0t\0a\0r\0t\0\n\0C\0 \0" "6\0" "5\0 \0;\0 \0N\0 \0A\0\n\0", 36)},
+      {"UTF-16", std::string(Utf16Afm, sizeof Utf16Afm - 1)},
       {"a Type 1 font", "\x80\x01\x10\x00\x00\x00%!PS-AdobeFont-1.0: Fixture 001.000\n/FontName /Fixture def\n"},
       {"tabs instead of blanks", "StartCharMetrics 1\nC\t65\t;\tN\tA\t;\nEndCharMetrics\n"},
       {"only empty names", "C 65 ; N ; B 0 0 0 0 ;\nC 66 ; N ;\n"},

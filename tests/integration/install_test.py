@@ -93,7 +93,11 @@ def program_messages(slotwright, workdir):
     limit = 48 << 20
     result = subprocess.run([slotwright, "Huge.afm", "-n", "t1"], cwd=workdir, capture_output=True,
                             preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
-    messages[15] = (result.returncode, result.stderr.decode("utf-8", "replace").strip())
+    # A sanitizer's shadow memory cannot live under such a limit: it is no
+    # test of the program there.
+    stderr = result.stderr.decode("utf-8", "replace").strip()
+    if "Sanitizer" not in stderr:
+        messages[15] = (result.returncode, stderr)
     if os.path.exists("/dev/full"):
         with open("/dev/full", "wb") as full:
             result = subprocess.run([slotwright, "--help"], cwd=workdir, stdout=full, stderr=subprocess.PIPE)
@@ -153,7 +157,7 @@ def main():
     # Every status the program uses, with its message, and no other.
     entries = status_entries(parts.get("EXIT STATUS", ""))
     messages = program_messages(slotwright, tc.fresh_directory(work / "statuses"))
-    failures.check(sorted(set(entries) - NOT_PROVOKED) == sorted(messages),
+    failures.check(sorted(set(entries) - NOT_PROVOKED - ({15} - set(messages))) == sorted(messages),
                    f"slotwright.1 documents the statuses {sorted(entries)}, the program uses {sorted(messages)}")
     for number, (status, message) in sorted(messages.items()):
         failures.check(status == number, f"status {number} provoked, got {status} ({message!r})")
