@@ -61,11 +61,39 @@ mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
+// An output written in place: one that is no regular file (a device such as
+// /dev/full, a FIFO), so that its failures are seen and reported, or a file
+// in a directory where no temporary file can be made.
+class DirectOutputFile : public OutputFile {
+ public:
+  explicit DirectOutputFile(int fd) : fd(fd) {}
+  ~DirectOutputFile() override {
+    if (fd >= 0) ::close(fd);
+  }
+  bool write(std::string_view bytes) override {
+    if (!write_all(fd, bytes)) failed = true;
+    return !failed;
+  }
+  bool commit() override { return close_file(); }
+
+ protected:
+  // True when every write went through and the file closed cleanly.
+  bool close_file() {
+    const bool closed = ::close(fd) == 0;
+    fd = -1;
+    return closed && !failed;
+  }
+
+ private:
+  int fd;
+  bool failed = false;
+};
+
 // An output that replaces its file only once it is complete: written to a
 // temporary file beside the final name and renamed over it, so that an
 // interrupted or failed run leaves the earlier file as it was, and two runs
 // writing one name never mix their bytes.
-class ReplacingOutputFile : public OutputFile {
+class ReplacingOutputFile : public DirectOutputFile {
  public:
   static std::unique_ptr<ReplacingOutputFile> create(const std::filesystem::path& target) {
     std::string hidden = ".";
@@ -80,57 +108,24 @@ class ReplacingOutputFile : public OutputFile {
     return std::unique_ptr<ReplacingOutputFile>(new ReplacingOutputFile(fd, pattern, target.string()));
   }
   ~ReplacingOutputFile() override {
-    if (fd >= 0) ::close(fd);
     if (!committed) ::unlink(temporary.c_str());
     forget_pending(entry);
   }
 
-  bool write(std::string_view bytes) override {
-    if (!write_all(fd, bytes)) failed = true;
-    return !failed;
-  }
   bool commit() override {
-    const bool closed = ::close(fd) == 0;
-    fd = -1;
-    if (failed || !closed || std::rename(temporary.c_str(), target.c_str()) != 0) return false;
-    committed = true;
-    return true;
+    committed = close_file() && std::rename(temporary.c_str(), target.c_str()) == 0;
+    return committed;
   }
 
  private:
   ReplacingOutputFile(int fd, std::string temporary, std::string target)
-      : fd(fd), temporary(std::move(temporary)), target(std::move(target)), entry(remember_pending(this->temporary)) {}
+      : DirectOutputFile(fd), temporary(std::move(temporary)), target(std::move(target)),
+        entry(remember_pending(this->temporary)) {}
 
-  int fd;
   std::string temporary;
   std::string target;
   int entry;
-  bool failed = false;
   bool committed = false;
-};
-
-// An output written in place: one that is no regular file (a device such as
-// /dev/full, a FIFO), so that its failures are seen and reported, or a file
-// in a directory where no temporary file can be made.
-class DirectOutputFile : public OutputFile {
- public:
-  explicit DirectOutputFile(int fd) : fd(fd) {}
-  ~DirectOutputFile() override {
-    if (fd >= 0) ::close(fd);
-  }
-  bool write(std::string_view bytes) override {
-    if (!write_all(fd, bytes)) failed = true;
-    return !failed;
-  }
-  bool commit() override {
-    const bool closed = ::close(fd) == 0;
-    fd = -1;
-    return closed && !failed;
-  }
-
- private:
-  int fd;
-  bool failed = false;
 };
 
 }  // namespace
