@@ -35,6 +35,10 @@ bool read_command_line(const std::vector<std::string>& args, RunContext& run);
 /// The encoding file of the named run.
 std::string derived_output_name(const Options& options);
 
+/// The name of the named run's TeX font and proof: its encoding file's name
+/// without ".enc" (the proof adds ".tex").
+std::string tex_font_path(std::string_view encoding_file);
+
 /// The named-encoding run: the encoding file and, with -p, its proof.
 void run_named_encoding(RunContext& run, const Font& font);
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <filesystem>
-#include <vector>
 #include <optional>
+#include <vector>
 
 #include "driver/driver.h"
 #include "driver/messages.h"
@@ -52,10 +52,9 @@ void check_dump_names(RunContext& run, const Font& font) {
   const Options& options = run.options;
   if (options.encoding_name.empty()) return;
   const std::string encoding_file = derived_output_name(options);
-  const std::string proof = encoding_file.substr(0, encoding_file.size() - 4) + ".tex";
   const std::string prefix = dump_prefix(options);
   std::vector<std::string> named = {encoding_file};
-  if (options.proof) named.push_back(proof);
+  if (options.proof) named.push_back(tex_font_path(encoding_file) + ".tex");
   auto clash = [&](const std::string& dump_name) {
     for (const std::string& name : named)
       if (same_file_name(name, dump_name)) {

@@ -7,13 +7,10 @@
 #include "proof/proof_writer.h"
 
 namespace slotwright {
-namespace {
 
 // The encoding file's name: derived from the AFM name and the encoding name
-// as typed, or the -o value with ".enc" made sure.
-}  // namespace
-
-// With --output-directory, a relative -o name is taken inside it.
+// as typed, or the -o value with ".enc" made sure. With --output-directory,
+// a relative -o name is taken inside it.
 std::string derived_output_name(const Options& options) {
   std::string name = options.output_name;
   if (name.empty()) return output_base(options) + "-" + options.encoding_name + ".enc";
@@ -25,7 +22,7 @@ std::string derived_output_name(const Options& options) {
 namespace {
 
 void write_named_proof(RunContext& run, const EncodingVector& vector, const EncodingDirectoryRow& row) {
-  run.map_name = run.output_name.substr(0, run.output_name.size() - 4);
+  run.map_name = tex_font_path(run.output_name);
   // pdfTeX looks for the encoding file, the TFM and the font file beside the
   // proof, so the map line names them without directory parts.
   const std::string font_file = proof_font_file(run);
@@ -41,6 +38,10 @@ void write_named_proof(RunContext& run, const EncodingVector& vector, const Enco
 }
 
 }  // namespace
+
+std::string tex_font_path(std::string_view encoding_file) {
+  return std::string(encoding_file.substr(0, encoding_file.size() - 4));
+}
 
 std::string proof_font_file(RunContext& run) {
   const Options& options = run.options;
