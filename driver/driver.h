@@ -1,6 +1,7 @@
 #pragma once
 // The steps of the command-line driver.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,12 @@ std::string open_failure_reason(const std::string& name, int error);
 /// there with status 0; every fault ends the run through report_and_exit.
 bool read_command_line(const std::vector<std::string>& args, RunContext& run);
 
+/// The glyphs of a font file (OpenType, TrueType, Type 1, WOFF) when the
+/// font's name is one and the file opens; every derived name then uses the
+/// font's name without its suffix. Nothing for any other name, which is
+/// read as an AFM name; a file that is no font ends the run (status 16).
+std::optional<Font> read_font_file(RunContext& run);
+
 /// The encoding file of the named run.
 std::string derived_output_name(const Options& options);
 
@@ -54,7 +61,8 @@ void run_dump(RunContext& run, const Font& font);
 void run_coverage(RunContext& run, const Font& font);
 
 /// The font file the proof's map line names: AFM name and -p extension; by
-/// default a .ttf, or the .pfb or .pfa that stands beside the AFM instead.
+/// default a .ttf, or the .pfb or .pfa that stands beside the AFM instead,
+/// and for a font file read directly that file (a CFF font's .pfb).
 std::string proof_font_file(RunContext& run);
 
 /// A short prefix folded from `afm_name`, for dump file names.

@@ -40,6 +40,14 @@ constexpr const char* MoreUsageLines[] = {
     "  -h, --version       as the only argument: the same as --help and -V",
 };
 
+// Font files in place of the AFM file, after the other options.
+constexpr const char* FontFileUsageLines[] = {
+    "AFMFILENAME may also name a font file: .otf .ttf .ttc .otc .pfb .pfa .t1 .woff .woff2",
+    "    (any case); the names written drop the suffix, and -p names the font file itself",
+    "    (FONT.pfb for OpenType with CFF outlines). FONT.ttc:N reads face N of a",
+    "    collection, 0 being the first and the default, e.g. slotwright NotoSansCJK.ttc:2 -n t1",
+};
+
 }  // namespace
 
 std::optional<std::string> status_message(Status status, const MessageNames& names) {
@@ -74,6 +82,7 @@ void print_usage(RunContext& run) {
   for (const char* line : UsageLines) out << line << '\n';
   out << "Supported encodings: " << encoding_name_list() << '\n';
   for (const char* line : MoreUsageLines) out << line << '\n';
+  for (const char* line : FontFileUsageLines) out << line << '\n';
   out.flush();
 }
 

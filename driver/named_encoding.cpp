@@ -45,7 +45,7 @@ std::string tex_font_path(std::string_view encoding_file) {
 
 std::string proof_font_file(RunContext& run) {
   const Options& options = run.options;
-  std::string extension = options.font_extension;
+  std::string extension = options.font_extension.empty() ? run.font_file_extension : options.font_extension;
   if (extension.empty()) {
     // The proof should find the font it was made for: a Type 1 font beside
     // the AFM rather than a TrueType font that is not there.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "afm/afm_reader.h"
 #include "driver/driver.h"
@@ -13,6 +14,7 @@ namespace slotwright {
 namespace {
 
 Font read_font(RunContext& run) {
+  if (auto font = read_font_file(run)) return std::move(*font);
   const std::string name = run.options.afm_name + ".afm";
   auto input = run.files.open_for_reading(name);
   if (!input) report_and_exit(run, Status::AfmNotFound, open_failure_reason(name, errno));

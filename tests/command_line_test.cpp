@@ -39,7 +39,11 @@ const char* const UsageText =
     "  --coverage=tsv      the same as tab-separated lines, for scripts\n"
     "  --no-lookalikes     fill slots with the font's own glyphs only\n"
     "  --output-directory DIR  write every output into DIR instead of beside the AFM file\n"
-    "  -h, --version       as the only argument: the same as --help and -V\n";
+    "  -h, --version       as the only argument: the same as --help and -V\n"
+    "AFMFILENAME may also name a font file: .otf .ttf .ttc .otc .pfb .pfa .t1 .woff .woff2\n"
+    "    (any case); the names written drop the suffix, and -p names the font file itself\n"
+    "    (FONT.pfb for OpenType with CFF outlines). FONT.ttc:N reads face N of a\n"
+    "    collection, 0 being the first and the default, e.g. slotwright NotoSansCJK.ttc:2 -n t1\n";
 
 const char* const EncodingNames =
     "LO1, OT1, OT1TT, OT2, OT6, OT4, IL2, LCY, T1, TS1, T2A, T2B, T2C, T2D, T5, X2, LGR, "

@@ -1,0 +1,143 @@
+// Font files as input: a font name that ends in a font file's suffix and
+// names a file that opens is read with the font-file reader instead of as
+// an AFM name, and stands for the font without its suffix from then on.
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <variant>
+
+#include "catalogue/glyph_list.h"
+#include "driver/driver.h"
+#include "driver/messages.h"
+#include "fontfile/font_file_reader.h"
+
+namespace slotwright {
+namespace {
+
+constexpr std::string_view FontFileSuffixes[] = {".otf", ".ttf", ".ttc", ".otc", ".pfb",
+                                                 ".pfa", ".t1",  ".woff", ".woff2"};
+
+bool ends_with_in_any_case(std::string_view text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+  return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                    [&](char a, char b) { return lower(a) == lower(b); });
+}
+
+// A font file named on the command line: "Font.ttc:2" is face 2 of Font.ttc.
+struct FontFileName {
+  std::string file;             ///< the file name, the face number removed
+  std::string base;             ///< the file name without its suffix
+  std::string suffix;           ///< the suffix as typed, without its dot
+  long face = 0;
+  std::string face_text = "0";  ///< the face number as typed
+};
+
+// The face number after the last colon. A number too large for any face
+// stays too large, so that it is reported as a face the file lacks.
+std::optional<long> face_number(std::string_view digits) {
+  constexpr long TooLargeForAnyFace = 1L << 40;
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  long face = 0;
+  for (char c : digits) face = std::min(face * 10 + (c - '0'), TooLargeForAnyFace);
+  return face;
+}
+
+std::optional<FontFileName> font_file_name(const std::string& name) {
+  FontFileName font{name, {}, {}};
+  if (const std::size_t colon = name.rfind(':'); colon != std::string::npos) {
+    if (const auto face = face_number(std::string_view(name).substr(colon + 1))) {
+      font.file = name.substr(0, colon);
+      font.face = *face;
+      font.face_text = name.substr(colon + 1);
+    }
+  }
+  for (std::string_view suffix : FontFileSuffixes) {
+    // The name must hold more than the suffix: ".ttf" alone is no font name.
+    if (font.file.size() > suffix.size() && ends_with_in_any_case(font.file, suffix)) {
+      font.base = font.file.substr(0, font.file.size() - suffix.size());
+      font.suffix = font.file.substr(font.base.size() + 1);
+      return font;
+    }
+  }
+  return std::nullopt;
+}
+
+// The bytes of a whole file, read without first clearing the memory they
+// go to: clearing and copying a large font cost more than FreeType's
+// opening of it.
+struct FileBytes {
+  std::unique_ptr<unsigned char[]> data;
+  std::size_t size = 0;
+  std::span<const unsigned char> span() const { return {data.get(), size}; }
+};
+
+// Appends the rest of the stream to `bytes`, in blocks that double.
+void read_to_end(std::streambuf& input, FileBytes& bytes, std::size_t capacity) {
+  while (true) {
+    if (bytes.size == capacity) {
+      capacity = std::max<std::size_t>(2 * capacity, 64 * 1024);
+      auto larger = std::make_unique_for_overwrite<unsigned char[]>(capacity);
+      if (bytes.size > 0) std::memcpy(larger.get(), bytes.data.get(), bytes.size);
+      bytes.data = std::move(larger);
+    }
+    const std::streamsize got = input.sgetn(reinterpret_cast<char*>(bytes.data.get() + bytes.size),
+                                            static_cast<std::streamsize>(capacity - bytes.size));
+    if (got <= 0) return;
+    bytes.size += static_cast<std::size_t>(got);
+  }
+}
+
+// The whole file, or nothing when it does not open. A file's size is asked
+// first, so that its bytes are read in one piece into memory of that size.
+std::optional<FileBytes> read_bytes(RunContext& run, const std::string& file) {
+  if (!run.files.is_file(file)) return std::nullopt;
+  auto input = run.files.open_for_reading(file);
+  if (!input || !input->rdbuf()) return std::nullopt;
+  std::streambuf& buffer = *input->rdbuf();
+  FileBytes bytes;
+  const auto end = buffer.pubseekoff(0, std::ios::end, std::ios::in);
+  const bool sized = end != std::streampos(-1) && buffer.pubseekoff(0, std::ios::beg, std::ios::in) == std::streampos(0);
+  // One byte more than the size, so that a file that grew is read whole.
+  const std::size_t capacity = sized ? static_cast<std::size_t>(end) + 1 : 0;
+  if (capacity > 0) bytes.data = std::make_unique_for_overwrite<unsigned char[]>(capacity);
+  read_to_end(buffer, bytes, capacity);
+  return bytes;
+}
+
+[[noreturn]] void report_unreadable_font(RunContext& run, const FontFileName& font, const FontFileFailure& failure) {
+  if (failure.kind == FontFileFailure::Kind::NotAFont)
+    report_message_and_exit(run, Status::NotAFontFile, font.file + " is not a font file",
+                            "FreeType cannot read it as an OpenType, TrueType, Type 1 or WOFF font.");
+  const std::string faces = failure.face_count == 1 ? "It has one face, 0"
+                                                   : "Its faces are 0 to " + std::to_string(failure.face_count - 1);
+  report_message_and_exit(run, Status::NotAFontFile, font.file + " has no face " + font.face_text,
+                          faces + "; " + font.file + ":N reads face N.");
+}
+
+}  // namespace
+
+std::optional<Font> read_font_file(RunContext& run) {
+  const auto name = font_file_name(run.options.afm_name);
+  if (!name) return std::nullopt;
+  const auto bytes = read_bytes(run, name->file);
+  if (!bytes) return std::nullopt;
+  const FontFileReading reading = read_font_file_glyphs(bytes->span(), name->face);
+  if (const auto* failure = std::get_if<FontFileFailure>(&reading)) report_unreadable_font(run, *name, *failure);
+  const auto& glyphs = std::get<FontFileGlyphs>(reading);
+  // The glyphs, as the AFM reader gives those of an AFM file's lines.
+  Font font;
+  for (const std::string& glyph : glyphs.names) font.add_glyph(glyph, code_served_by(glyph));
+  run.options.afm_name = name->base;
+  // The proof names the font file itself; pdfTeX cannot embed CFF-based
+  // OpenType, so for that it names the Type 1 font that cfftot1 makes of it.
+  run.font_file_extension = glyphs.cff_outlines ? "pfb" : name->suffix;
+  return font;
+}
+
+}  // namespace slotwright

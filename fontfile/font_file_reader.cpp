@@ -1,0 +1,236 @@
+#include "fontfile/font_file_reader.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_MODULE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace slotwright {
+namespace {
+
+constexpr CodePoint LastBasicMultilingualCode = 0xFFFF;
+constexpr CodePoint LastUnicodeCode = 0x10FFFF;
+constexpr CodePoint NoCode = -1;
+
+// FreeType's handles, released whatever ends the reading.
+struct LibraryRelease {
+  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+using Library = std::unique_ptr<FT_LibraryRec_, LibraryRelease>;
+struct FaceRelease {
+  void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+using Face = std::unique_ptr<FT_FaceRec_, FaceRelease>;
+
+// A Type 1 font file begins with "%!" or, in the PFB form, with the
+// header of its first segment.
+bool looks_like_type1(std::span<const unsigned char> bytes) {
+  return bytes.size() >= 2 && ((bytes[0] == '%' && bytes[1] == '!') || (bytes[0] == 0x80 && bytes[1] == 0x01));
+}
+
+// FreeType with all its modules. A Type 1 font carries its glyph names
+// itself, and FreeType's psnames module would only build a Unicode cmap
+// from them, which costs more than a tenth of the whole run; the names of
+// TrueType and CFF fonts need the module.
+Library open_library(bool without_postscript_names) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return nullptr;
+  if (without_postscript_names) {
+    if (FT_Module names = FT_Get_Module(library, "psnames")) FT_Remove_Module(library, names);
+  }
+  return Library(library);
+}
+
+// A negative index asks FreeType only whether it knows the format, and for
+// the number of faces.
+Face open_face(FT_Library library, std::span<const unsigned char> bytes, long face_index) {
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), face_index, &face) != 0)
+    return nullptr;
+  return Face(face);
+}
+
+// The bytes of an SFNT table of the face; nothing when the face has none.
+std::optional<std::vector<unsigned char>> sfnt_table(FT_Face face, FT_ULong tag) {
+  FT_ULong length = 0;
+  if (!FT_IS_SFNT(face) || FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0) return std::nullopt;
+  std::vector<unsigned char> table(length);
+  if (length > 0 && FT_Load_Sfnt_Table(face, tag, 0, table.data(), &length) != 0) return std::nullopt;
+  return table;
+}
+
+bool has_sfnt_table(FT_Face face, FT_ULong tag) {
+  FT_ULong length = 0;
+  return FT_IS_SFNT(face) && FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0;
+}
+
+// OpenType fonts keep PostScript outlines in a CFF (or CFF2) table and
+// TrueType outlines in glyf.
+bool has_cff_outlines(FT_Face face) {
+  return has_sfnt_table(face, TTAG_CFF) || has_sfnt_table(face, FT_MAKE_TAG('C', 'F', 'F', '2'));
+}
+
+// The glyph's name in the font, or nothing when the font gives none.
+std::string own_glyph_name(FT_Face face, FT_UInt glyph) {
+  // A name longer than the buffer comes back cut short; the second call
+  // has room for any name a font format can hold.
+  std::array<char, 256> buffer;
+  if (FT_Get_Glyph_Name(face, glyph, buffer.data(), static_cast<FT_UInt>(buffer.size())) != 0) return {};
+  const std::size_t length = std::strlen(buffer.data());
+  if (length + 1 < buffer.size()) return std::string(buffer.data(), length);
+  std::string name(64 * 1024, '\0');
+  if (FT_Get_Glyph_Name(face, glyph, name.data(), static_cast<FT_UInt>(name.size())) != 0) return {};
+  name.resize(std::strlen(name.c_str()));
+  return name;
+}
+
+// pdfTeX knows the glyphs of a TrueType font by the names of its post
+// table, and spells seven of the 258 standard Macintosh names as the older
+// lists did, where FreeType gives Apple's current spelling ("dcroat" for
+// "dmacron"). A slot must name the glyph as pdfTeX looks it up, and as the
+// AFM file that ttf2afm makes of the font names it.
+constexpr std::pair<std::uint16_t, const char*> OlderMacintoshSpellings[] = {
+    {2, "CR"},   {153, "Sigma"}, {154, "Pi"}, {172, "nbspace"}, {210, "applelogo"},
+    {250, "Idot"}, {257, "dmacron"},
+};
+
+constexpr std::uint32_t PostFormat1 = 0x00010000;
+constexpr std::uint32_t PostFormat2 = 0x00020000;
+constexpr std::size_t PostHeaderSize = 32;
+
+std::uint32_t read_u32(const std::vector<unsigned char>& bytes, std::size_t at) {
+  return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
+         bytes[at + 3];
+}
+
+std::uint16_t read_u16(const std::vector<unsigned char>& bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(bytes[at] << 8 | bytes[at + 1]);
+}
+
+// The standard Macintosh name index of each glyph whose post table entry
+// is one (formats 1 and 2), NoStandardName for every other glyph.
+constexpr int NoStandardName = -1;
+std::vector<int> standard_name_indexes(FT_Face face, std::size_t glyph_count) {
+  std::vector<int> indexes;
+  const auto post = sfnt_table(face, TTAG_post);
+  if (!post || post->size() < PostHeaderSize) return indexes;
+  const std::uint32_t format = read_u32(*post, 0);
+  if (format == PostFormat1) {
+    indexes.assign(glyph_count, NoStandardName);
+    for (std::size_t glyph = 0; glyph < glyph_count && glyph < 258; ++glyph) indexes[glyph] = static_cast<int>(glyph);
+  } else if (format == PostFormat2 && post->size() >= PostHeaderSize + 2) {
+    indexes.assign(glyph_count, NoStandardName);
+    const std::size_t listed = read_u16(*post, PostHeaderSize);
+    for (std::size_t glyph = 0; glyph < glyph_count && glyph < listed; ++glyph) {
+      const std::size_t at = PostHeaderSize + 2 + 2 * glyph;
+      if (at + 2 > post->size()) break;
+      if (const std::uint16_t index = read_u16(*post, at); index < 258) indexes[glyph] = index;
+    }
+  }
+  return indexes;
+}
+
+// Gives the glyphs that carry one of the seven names pdfTeX's spelling.
+void respell_standard_names(FT_Face face, std::vector<std::string>& names) {
+  const std::vector<int> indexes = standard_name_indexes(face, names.size());
+  for (std::size_t glyph = 0; glyph < indexes.size(); ++glyph) {
+    if (indexes[glyph] == NoStandardName || names[glyph].empty()) continue;
+    for (const auto& [index, spelling] : OlderMacintoshSpellings)
+      if (indexes[glyph] == index) names[glyph] = spelling;
+  }
+}
+
+// For each glyph the lowest code point of the Unicode cmap, up to `limit`,
+// that reaches it; NoCode for none. When several code points show one
+// glyph, the lowest is taken: the choice must not depend on the order of the
+// cmap's subtables, and it is the one ttf2afm takes.
+std::vector<CodePoint> lowest_code_points(FT_Face face, std::size_t glyph_count, CodePoint limit) {
+  std::vector<CodePoint> lowest(glyph_count, NoCode);
+  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) return lowest;
+  FT_UInt glyph = 0;
+  // FreeType hands out the codes in increasing order; a code beyond the
+  // limit ends the walk, so a corrupt cmap cannot make it long.
+  for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0 && code <= static_cast<FT_ULong>(limit);
+       code = FT_Get_Next_Char(face, code, &glyph)) {
+    if (glyph < glyph_count && lowest[glyph] == NoCode) lowest[glyph] = static_cast<CodePoint>(code);
+  }
+  return lowest;
+}
+
+std::vector<std::string> glyph_names(FT_Face face) {
+  const std::size_t glyph_count = face->num_glyphs > 0 ? static_cast<std::size_t>(face->num_glyphs) : 0;
+  std::vector<std::string> names(glyph_count);
+  bool all_named = true;
+  if (FT_HAS_GLYPH_NAMES(face)) {
+    for (std::size_t glyph = 0; glyph < glyph_count; ++glyph) {
+      names[glyph] = own_glyph_name(face, static_cast<FT_UInt>(glyph));
+      all_named = all_named && !names[glyph].empty();
+    }
+  } else {
+    all_named = glyph_count == 0;
+  }
+  const bool truetype = FT_IS_SFNT(face) && !has_cff_outlines(face);
+  if (truetype && FT_HAS_GLYPH_NAMES(face)) respell_standard_names(face, names);
+  if (all_named) return names;
+  // pdfTeX reaches a glyph of a TrueType font without names through the
+  // font's cmap of the Basic Multilingual Plane only: there a glyph beyond
+  // it is named by its index. Other formats take the program's own forms.
+  const auto lowest = lowest_code_points(face, glyph_count, truetype ? LastBasicMultilingualCode : LastUnicodeCode);
+  for (std::size_t glyph = 0; glyph < glyph_count; ++glyph) {
+    if (!names[glyph].empty()) continue;
+    if (lowest[glyph] != NoCode) {
+      names[glyph] = unicode_glyph_name(lowest[glyph]);
+    } else if (glyph == 0) {
+      // Glyph 0 is the font's .notdef glyph, and pdfTeX stops with a failed
+      // assertion on the name "index0" in an encoding.
+      names[glyph] = ".notdef";
+    } else {
+      names[glyph] = index_glyph_name(glyph);
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
+std::string unicode_glyph_name(CodePoint code) {
+  constexpr char Digits[] = "0123456789ABCDEF";
+  const int digits = code <= LastBasicMultilingualCode ? 4 : code <= 0xFFFFF ? 5 : 6;
+  std::string name = code <= LastBasicMultilingualCode ? "uni" : "u";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) name += Digits[(code >> shift) & 0xF];
+  return name;
+}
+
+std::string index_glyph_name(unsigned long glyph_index) { return "index" + std::to_string(glyph_index); }
+
+FontFileReading read_font_file_glyphs(std::span<const unsigned char> bytes, long face_index) {
+  const Library library = open_library(looks_like_type1(bytes));
+  if (!library) return FontFileFailure{FontFileFailure::Kind::NotAFont};
+  // FreeType reads bits 16 and up of the index as a named instance of a
+  // variable font; only the face number is ours to choose.
+  const bool valid_index = face_index >= 0 && face_index <= 0xFFFF;
+  Face face = valid_index ? open_face(library.get(), bytes, face_index) : nullptr;
+  if (!face) {
+    // Whether the file is no font, or a font without that face.
+    const Face probe = open_face(library.get(), bytes, -1);
+    if (!probe) return FontFileFailure{FontFileFailure::Kind::NotAFont};
+    if (!valid_index || face_index >= probe->num_faces)
+      return FontFileFailure{FontFileFailure::Kind::NoSuchFace, probe->num_faces};
+    return FontFileFailure{FontFileFailure::Kind::NotAFont};
+  }
+  FontFileGlyphs glyphs;
+  glyphs.face_count = face->num_faces;
+  glyphs.cff_outlines = FT_IS_SFNT(face.get()) && has_cff_outlines(face.get());
+  glyphs.names = glyph_names(face.get());
+  return glyphs;
+}
+
+}  // namespace slotwright
