@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Tests of slotwright-proof, the command that turns an AFM file, an
-encoding name and a font file into the proof PDF beside the AFM file.
+"""Tests of slotwright-proof, the command that turns a font file (or an AFM
+file and its font file) and an encoding name into the proof PDF beside it.
 
 Usage: proof_command_test.py --slotwright PATH --command PATH --work DIR
 Exits 77 (skipped) when a TeX tool or a font is missing.
@@ -19,6 +19,9 @@ import texchecks as tc  # noqa: E402
 
 FONT = "URWBookman-Demi"
 TRUETYPE = Path("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
+OPENTYPE_CFF = Path("/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf")
+TYPE1_RAW = tc.AFM_DIR / "NimbusRoman-Regular.t1"
+CID_KEYED = Path(__file__).resolve().parent.parent / "data" / "fonts" / "TinyCid.otf"
 
 
 def pfb_to_pfa(pfb, pfa):
@@ -185,12 +188,73 @@ def main():
     failures.check(status == 3 and "Unknown encoding" in err and not left,
                    f"unknown encoding: status {status}, message {err!r}, left {left}")
     status, out, err, left = proof.run([str(afm), "t1", str(afm)], cwd=work)
-    failures.check(status == 1 and ".pfb, .pfa or .ttf" in err, f"an AFM file as font file: status {status}, {err!r}")
+    failures.check(status == 1 and ".pfb, .pfa, .t1 or .ttf" in err, f"an AFM file as font file: status {status}, {err!r}")
     status, out, err, left = proof.run([str(afm), "t1"], cwd=work)
     failures.check(status == 1 and "Usage:" in err, f"two arguments: status {status}, {err!r}")
     status, out, err, left = proof.run([str(work / "none.afm"), "t1", str(fonts / f"{FONT}.pfb")], cwd=work)
     failures.check(status == 1 and "none.afm" in err, f"a missing AFM file: status {status}, {err!r}")
+    check_font_files_alone(failures, proof, work)
     return failures.exit_status()
+
+
+def check_font_files_alone(failures, proof, work):
+    """The font file alone: the metrics made with ttf2afm, cfftot1 and
+    t1rawafm, and the PDF beside the font file."""
+    cases = [  # (font, arguments, title, the font pdffonts must show, slot, its name, number)
+        (TRUETYPE, ["t2a"], ["DejaVuSans", "T2A"], "DejaVuSans", 0xC0, "uni0410", "0410"),
+        (OPENTYPE_CFF, ["t1"], ["EBGaramond12-Regular", "T1"], "EBGaramond12-Regular", 0x41, "A", "0041"),
+        # In dump mode the slot holds glyph 33 of the font, whatever it is named.
+        (TYPE1_RAW, ["-d"], None, "NimbusRoman-Regular", 0x21, None, "33"),
+    ]
+    for source, arguments, title, font_name, slot, name, number in cases:
+        tools = {".ttf": ["ttf2afm"], ".otf": ["cfftot1", "t1rawafm"], ".t1": ["t1rawafm", "t1disasm", "t1asm"]}[source.suffix]
+        if not source.is_file() or any(shutil.which(tool) is None for tool in tools):
+            failures.note(f"no {source} or no {' '.join(tools)}: slotwright-proof {source.name} is not run")
+            continue
+        directory = tc.fresh_directory(work / f"alone-{source.stem}")
+        shutil.copy(source, directory)
+        dump = arguments == ["-d"]
+        command = ["-d", source.name] if dump else [source.name] + arguments
+        status, out, err, left = proof.run(command, cwd=directory)
+        what = " ".join(command)
+        pdfs = sorted(p.name for p in directory.glob("*.pdf"))
+        failures.check(status == 0 and not err and not left and len(pdfs) == 1
+                       and out.strip() == str(directory / pdfs[0]),
+                       f"{what}: status {status}, printed {out!r}, {err}, left {left}, PDFs {pdfs}")
+        if not pdfs:
+            continue
+        expected_title = title or [source.stem, pdfs[0][len(source.stem) + 1:-len("-dump.pdf")] + "0"]
+        pages = check_proof_pdf(failures, directory / pdfs[0], font_name, expected_title,
+                                pages=len(tc.proof_pages(directory / pdfs[0])) if dump else 1)
+        if pages:
+            cell = pages[0]["cells"].get(slot, {})
+            failures.check(cell.get("name") == (name or cell.get("name")) and cell.get("name")
+                           and cell.get("number") == number and cell.get("glyph"),
+                           f"{what}: slot {slot:#04x} reads {cell}")
+        failures.check(sorted(p.name for p in directory.iterdir()) == sorted([source.name] + pdfs),
+                       f"{what}: files beside the font: {sorted(p.name for p in directory.iterdir())}")
+
+    directory = tc.fresh_directory(work / "alone-failures")
+    if TRUETYPE.is_file():
+        shutil.copy(TRUETYPE, directory)
+        status, out, err, left = proof.run([TRUETYPE.name, "t1"], cwd=directory,
+                                           path=path_without("ttf2afm", work / "bin-without-ttf2afm"))
+        failures.check(status == 2 and "ttf2afm (part of TeX Live" in err and not left,
+                       f"without ttf2afm: status {status}, message {err!r}")
+    if CID_KEYED.is_file() and shutil.which("cfftot1"):
+        # cfftot1 converts no CID-keyed font: its own message is shown.
+        shutil.copy(CID_KEYED, directory)
+        status, out, err, left = proof.run([CID_KEYED.name, "t1"], cwd=directory)
+        failures.check(status == 7 and "cfftot1 failed" in err and "CID" in err and not left,
+                       f"a CID-keyed font: status {status}, message {err!r}")
+    (directory / "Pair.ttc").write_bytes(b"ttcf")
+    status, out, err, left = proof.run(["Pair.ttc", "t1"], cwd=directory)
+    failures.check(status == 1 and ".ttf, .otf, .pfb, .pfa or .t1" in err, f"a collection: status {status}, {err!r}")
+    status, out, err, left = proof.run([str(work / "metrics" / f"{FONT}.afm"), "t1"], cwd=directory)
+    failures.check(status == 1 and "Usage:" in err, f"an AFM file alone: status {status}, {err!r}")
+    failures.check(sorted(p.name for p in directory.iterdir()) == sorted(
+        [p for p in ["DejaVuSans.ttf", "TinyCid.otf", "Pair.ttc"] if (directory / p).exists()]),
+        f"failures: files written {sorted(p.name for p in directory.iterdir())}")
 
 
 if __name__ == "__main__":
