@@ -403,7 +403,13 @@ def proof_pages(pdf_path):
     """Reads the text of every page of a proof PDF with its positions and
     sorts it into the proof table's cells. Returns one dict per page:
     title (list of words), rows (the row heads read), cells: {slot:
-    {"glyph": text, "name": text, "number": text}}."""
+    {"glyph": text, "name": text, "number": text}}, and name_lines: {row
+    (0 to 15): {0: words, 1: words}}, the words of the names of the row's
+    even and odd slots, which stand on lines of their own, in the order
+    they stand. A name wider than its cell runs into the cells beside it,
+    and one with "_" falls apart into words, so that its pieces may be
+    counted to another cell; the line of all its row's even or odd slots
+    holds it whole."""
     status, out, err = run(["pdftotext", "-bbox", str(pdf_path), "-"], cwd=Path(pdf_path).parent)
     pages = []
     for page_text in out.split("<page ")[1:]:
@@ -411,14 +417,17 @@ def proof_pages(pdf_path):
                  for a, b, c, d, t in WORD.findall(page_text)]
         heads = sorted((w for w in words if re.fullmatch(r"[0-9A-F]0", w[4]) and w[3] - w[1] > 20),
                        key=lambda w: w[1])
-        page = {"title": [], "rows": [w[4] for w in heads], "cells": {}}
+        page = {"title": [], "rows": [w[4] for w in heads], "cells": {}, "name_lines": {}}
         pages.append(page)
         if not heads:
             page["title"] = [w[4] for w in words]
             continue
+        # Row heads are set in cmtt at 36 pt, names at 6 pt, numbers at 7 pt:
+        # their words are as high as their sizes say. A glyph's word is as
+        # high as its font's ascent and descent make it, which is far from
+        # both for any font seen so far, though not always larger.
         head_height = heads[0][3] - heads[0][1]
-        name_height_limit = head_height * 6.5 / 36   # names in 6 pt, numbers in 7 pt
-        glyph_height_limit = head_height * 9.5 / 36  # glyphs in 14 pt
+        name_height, number_height, tolerance = head_height * 6 / 36, head_height * 7 / 36, head_height * 0.25 / 36
         column_heads = [w for w in words if w[4] == "0123456789ABCDEF" or
                         (len(w[4]) == 1 and w[3] - w[1] > 20 and w[3] <= heads[0][1])]
         table_top = min((w[3] for w in column_heads), default=heads[0][1] - 10)
@@ -432,10 +441,23 @@ def proof_pages(pdf_path):
                 continue
             row = next((r for r in range(len(heads)) if bounds[r] < centre_y <= bounds[r + 1]), None)
             column = (centre_x - left - ROW_HEAD_WIDTH) / CELL_WIDTH
-            if row is None or not 0 <= column < 16:
+            if row is None:
                 continue
-            slot = int(heads[row][4][0], 16) * 16 + int(column)
-            kind = "glyph" if height > glyph_height_limit else "name" if height < name_height_limit else "number"
-            cell = page["cells"].setdefault(slot, {"glyph": "", "name": "", "number": ""})
-            cell[kind] += text
+            kind = ("name" if abs(height - name_height) <= tolerance else
+                    "number" if abs(height - number_height) <= tolerance else "glyph")
+            if 0 <= column < 16:
+                slot = int(heads[row][4][0], 16) * 16 + int(column)
+                cell = page["cells"].setdefault(slot, {"glyph": "", "name": "", "number": ""})
+                cell[kind] += text
+            # A long name of the first or last column reaches beyond the table.
+            if kind == "name" and -2 <= column < 18:
+                # The names of odd slots stand a line (7 pt) above those of
+                # even slots, whose words end 8 pt above the row head's.
+                odd = ymax < heads[row][3] - 11.3
+                lines = page["name_lines"].setdefault(int(heads[row][4][0], 16), {0: [], 1: []})
+                lines[1 if odd else 0].append((xmin, text))
+    for page in pages:
+        for lines in page["name_lines"].values():
+            for parity in (0, 1):
+                lines[parity] = [text for _, text in sorted(lines[parity])]
     return pages
