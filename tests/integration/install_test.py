@@ -63,6 +63,7 @@ def program_messages(slotwright, workdir):
     (workdir / "Font-t1.tex").mkdir()
     (workdir / "Font-dmp-dump.tex").mkdir()
     (workdir / "Empty.afm").write_text("")
+    (workdir / "Broken.ttf").write_bytes(b"no font at all")
     (workdir / "Huge.afm").write_bytes(b"C 1 ; N " + b"n" * (64 << 20) + b"\n")
     calls = {
         1: ["-n", "t1", "Font.afm", "-o", "no/such/directory/x"],
@@ -80,6 +81,7 @@ def program_messages(slotwright, workdir):
         18: ["Empty.afm", "-n", "t1"],
         19: ["Font.afm", "-n", "t1", "-o", "Font-t0", "-d", "t"],
         21: ["Font.afm", "--coverage", "-d"],
+        16: ["Broken.ttf", "-n", "t1"],
     }
     messages = {}
     for expected, arguments in calls.items():
@@ -105,9 +107,9 @@ def program_messages(slotwright, workdir):
     return messages
 
 
-# Documented statuses that no command line of a healthy program provokes: an
-# unexpected exception, and font files (not yet read).
-NOT_PROVOKED = {16, 17}
+# The documented status that no command line of a healthy program provokes:
+# an unexpected exception.
+NOT_PROVOKED = {17}
 
 
 def main():
@@ -166,7 +168,8 @@ def main():
             failures.check(message.startswith("slotwright v1.05"), f"version line {message!r}")
             continue
         # A message that names a file is documented with a placeholder name.
-        phrase = re.sub(r"^\S+ (cannot be opened|is not found|holds no glyph names|would be written by -n and by -d)$",
+        phrase = re.sub(r"^\S+ (cannot be opened|is not found|holds no glyph names|would be written by -n and by -d"
+                        r"|is not a font file)$",
                         r"\1", message)
         failures.check(phrase in entry, f"slotwright.1, status {number}: {entry!r} does not give the message {message!r}")
     failures.check("cannot be written" in entries.get(1, "") and "cannot be written" in entries.get(4, "")
