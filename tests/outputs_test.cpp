@@ -84,11 +84,16 @@ TEST(Outputs, RunsWritingOneNameAtOnceNeverMixTheirBytes) {
 }
 
 // A large dump killed by SIGTERM: every file of the earlier run is either
-// as it was or complete, and no temporary file is left.
+// as it was or complete, and no temporary file is left. A FIFO in place of
+// run 300's file holds the run there (a FIFO is written in place, and
+// opening it waits for a reader), so the signal always finds it mid-way.
 TEST(Outputs, InterruptedDumpLeavesEarlierFilesIntactAndNoTemporaryFile) {
+  constexpr int Runs = 600, Held = 300;
   ScratchDirectory dir;
-  write_file("F.afm", glyph_lines(256 * 3000));
-  for (int run = 0; run < 3000; ++run) write_file("F-x" + std::to_string(run) + ".enc", "earlier\n");
+  write_file("F.afm", glyph_lines(256 * Runs));
+  for (int run = 0; run < Runs; ++run)
+    if (run != Held) write_file("F-x" + std::to_string(run) + ".enc", "earlier\n");
+  ASSERT_EQ(mkfifo(("F-x" + std::to_string(Held) + ".enc").c_str(), 0600), 0);
   write_file("F-x-dump.tex", "earlier proof\n");
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -96,22 +101,22 @@ TEST(Outputs, InterruptedDumpLeavesEarlierFilesIntactAndNoTemporaryFile) {
     execl(Program.c_str(), Program.c_str(), "F.afm", "-d", "x", "-p", static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Wait until the run has replaced some files, then stop it.
-  for (int i = 0; i < 2000 && read_file("F-x10.enc") == "earlier\n"; ++i)
+  const std::string last_before = "F-x" + std::to_string(Held - 1) + ".enc";
+  for (int i = 0; i < 60000 && read_file(last_before) == "earlier\n"; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   kill(child, SIGTERM);
   int status = 0;
   waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the run ended before the signal: " << status;
-  std::size_t replaced = 0;
-  for (int run = 0; run < 3000; ++run) {
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the run was not ended by the signal: " << status;
+  for (int run = 0; run < Runs; ++run) {
+    if (run == Held) continue;
     const std::string bytes = read_file("F-x" + std::to_string(run) + ".enc");
-    if (bytes == "earlier\n") continue;
-    ++replaced;
-    EXPECT_TRUE(bytes.starts_with("/Fx" + std::to_string(run) + " [\n") && bytes.ends_with("] def\n")) << run;
+    if (run < Held) {
+      EXPECT_TRUE(bytes.starts_with("/Fx" + std::to_string(run) + " [\n") && bytes.ends_with("] def\n")) << run;
+    } else {
+      EXPECT_EQ(bytes, "earlier\n") << run;
+    }
   }
-  EXPECT_GT(replaced, 10u);
-  EXPECT_LT(replaced, 3000u);
   EXPECT_EQ(read_file("F-x-dump.tex"), "earlier proof\n");
   EXPECT_EQ(testing::hidden_files_in("."), 0u);
 }
