@@ -14,17 +14,20 @@ namespace slotwright {
 namespace {
 
 Font read_font(RunContext& run) {
-  if (auto font = read_font_file(run)) return std::move(*font);
-  const std::string name = run.options.afm_name + ".afm";
-  auto input = run.files.open_for_reading(name);
-  if (!input) report_and_exit(run, Status::AfmNotFound, open_failure_reason(name, errno));
+  const std::string typed = run.options.afm_name;
+  std::string file = typed;  // the file being read
   Font font;
   try {
+    if (auto font_file = read_font_file(run)) return std::move(*font_file);
+    const std::string name = run.options.afm_name + ".afm";
+    file = name;
+    auto input = run.files.open_for_reading(name);
+    if (!input) report_and_exit(run, Status::AfmNotFound, open_failure_reason(name, errno));
     font = read_afm_font(*input);
   } catch (const std::ios_base::failure&) {
     // The file opened but reading it failed (a device, a file of /proc).
-    report_message_and_exit(run, Status::AfmNotFound, run.options.afm_name + " cannot be read",
-                            open_failure_reason(name, errno ? errno : EIO));
+    report_message_and_exit(run, Status::AfmNotFound, typed + " cannot be read",
+                            open_failure_reason(file, errno ? errno : EIO));
   }
   // An empty file, a UTF-16 AFM or a renamed font file: nothing a slot
   // could hold, and an encoding of 256 empty slots would be silently wrong.

@@ -364,6 +364,14 @@ TEST(HostileFont, AfmFileThatFailsWhileBeingRead) {
     EXPECT_EQ(result.status, 3) << target;
     EXPECT_TRUE(result.standard_error.starts_with("Font cannot be read\nFont.afm: ")) << result.standard_error;
     EXPECT_EQ(files_in_current_directory(), 1u) << target;
+    // A font file read whole fails the same way.
+    std::filesystem::remove("Font.afm");
+    std::filesystem::create_symlink(target, "Font.ttf");
+    const auto font_file = run_slotwright({"Font.ttf", "-n", "t1"});
+    EXPECT_EQ(font_file.status, 3) << target;
+    EXPECT_TRUE(font_file.standard_error.starts_with("Font.ttf cannot be read\nFont.ttf: ")) << font_file.standard_error;
+    std::filesystem::remove("Font.ttf");
+    std::filesystem::create_symlink(target, "Font.afm");
   }
   if (tried == 0) GTEST_SKIP() << "no unreadable file of /proc or /sys on this host";
 }
