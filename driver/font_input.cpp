@@ -111,6 +111,9 @@ std::optional<FileBytes> read_bytes(RunContext& run, const std::string& file) {
 }
 
 [[noreturn]] void report_unreadable_font(RunContext& run, const FontFileName& font, const FontFileFailure& failure) {
+  if (failure.kind == FontFileFailure::Kind::NoReader)
+    report_message_and_exit(run, Status::NotAFontFile, font.file + " cannot be read: this slotwright has no FreeType",
+                            "Build it with FreeType (Debian: libfreetype-dev), or give the font's AFM file.");
   if (failure.kind == FontFileFailure::Kind::NotAFont)
     report_message_and_exit(run, Status::NotAFontFile, font.file + " is not a font file",
                             "FreeType cannot read it as an OpenType, TrueType, Type 1 or WOFF font.");

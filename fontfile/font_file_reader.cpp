@@ -201,16 +201,6 @@ std::vector<std::string> glyph_names(FT_Face face) {
 
 }  // namespace
 
-std::string unicode_glyph_name(CodePoint code) {
-  constexpr char Digits[] = "0123456789ABCDEF";
-  const int digits = code <= LastBasicMultilingualCode ? 4 : code <= 0xFFFFF ? 5 : 6;
-  std::string name = code <= LastBasicMultilingualCode ? "uni" : "u";
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) name += Digits[(code >> shift) & 0xF];
-  return name;
-}
-
-std::string index_glyph_name(unsigned long glyph_index) { return "index" + std::to_string(glyph_index); }
-
 FontFileReading read_font_file_glyphs(std::span<const unsigned char> bytes, long face_index) {
   const Library library = open_library(looks_like_type1(bytes));
   if (!library) return FontFileFailure{FontFileFailure::Kind::NotAFont};

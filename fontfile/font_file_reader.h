@@ -29,6 +29,7 @@ struct FontFileFailure {
   enum class Kind {
     NotAFont,    ///< FreeType cannot open the bytes as a font
     NoSuchFace,  ///< the face index is past the file's last face
+    NoReader,    ///< the program was built without FreeType
   };
   Kind kind;
   long face_count = 0;  ///< the faces the file has (NoSuchFace)

@@ -169,7 +169,7 @@ def main():
             continue
         # A message that names a file is documented with a placeholder name.
         phrase = re.sub(r"^\S+ (cannot be opened|is not found|holds no glyph names|would be written by -n and by -d"
-                        r"|is not a font file)$",
+                        r"|is not a font file|cannot be read: this slotwright has no FreeType)$",
                         r"\1", message)
         failures.check(phrase in entry, f"slotwright.1, status {number}: {entry!r} does not give the message {message!r}")
     failures.check("cannot be written" in entries.get(1, "") and "cannot be written" in entries.get(4, "")

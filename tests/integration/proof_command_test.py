@@ -87,6 +87,8 @@ def main():
     parser.add_argument("--slotwright", required=True)
     parser.add_argument("--command", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--without-font-files", action="store_true",
+                        help="slotwright was built without FreeType: leave out the font files given alone")
     arguments = parser.parse_args()
 
     afm_source, pfb_source = tc.AFM_DIR / f"{FONT}.afm", tc.PFB_DIR / f"{FONT}.pfb"
@@ -193,7 +195,10 @@ def main():
     failures.check(status == 1 and "Usage:" in err, f"two arguments: status {status}, {err!r}")
     status, out, err, left = proof.run([str(work / "none.afm"), "t1", str(fonts / f"{FONT}.pfb")], cwd=work)
     failures.check(status == 1 and "none.afm" in err, f"a missing AFM file: status {status}, {err!r}")
-    check_font_files_alone(failures, proof, work)
+    if arguments.without_font_files:
+        failures.note("slotwright has no FreeType: the font files given alone are left out")
+    else:
+        check_font_files_alone(failures, proof, work)
     return failures.exit_status()
 
 
