@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "fuzz/fuzz_support.h"
 #include "driver/run.h"
 #include "fontfile/font_file_reader.h"
 
@@ -58,23 +59,9 @@ const Command Commands[] = {
     {{"-n", "KOI8-R", "-p"}, "KOI8-R", false, true, ""},
 };
 
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "run check failed: %s\n", what.c_str());
-  std::abort();
-}
-
-void check(bool condition, const std::string& what) {
-  if (!condition) fail(what);
-}
-
-// Reads the font bytes in place.
-class MemoryInput : public std::streambuf {
- public:
-  MemoryInput(const std::uint8_t* data, std::size_t size) {
-    char* begin = const_cast<char*>(reinterpret_cast<const char*>(data));
-    setg(begin, begin, begin + size);
-  }
-};
+using slotwright::fuzzing::check;
+using slotwright::fuzzing::fail;
+using slotwright::fuzzing::MemoryInput;
 
 // Collects a file's bytes and puts them in place when committed.
 class MemoryOutput : public OutputFile {

@@ -34,6 +34,7 @@
 #include "afm/afm_reader.h"
 #include "catalogue/encoding_directory.h"
 #include "driver/driver.h"
+#include "fuzz/fuzz_support.h"
 #include "driver/run.h"
 #include "encoding/encoding_builder.h"
 #include "encoding/encoding_writer.h"
@@ -46,23 +47,9 @@ using slotwright::OutputFile;
 constexpr std::size_t WriteLimit = 1000;
 constexpr const char* AfmName = "Fuzz";
 
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "run check failed: %s\n", what.c_str());
-  std::abort();
-}
-
-void check(bool condition, const std::string& what) {
-  if (!condition) fail(what);
-}
-
-// Reads the AFM bytes in place.
-class MemoryInput : public std::streambuf {
- public:
-  MemoryInput(const std::uint8_t* data, std::size_t size) {
-    char* begin = const_cast<char*>(reinterpret_cast<const char*>(data));
-    setg(begin, begin, begin + size);
-  }
-};
+using slotwright::fuzzing::check;
+using slotwright::fuzzing::fail;
+using slotwright::fuzzing::MemoryInput;
 
 // Collects a file's bytes and puts them in place only when committed, as
 // the real outputs do; with a limit, refuses (and remembers refusing) the
