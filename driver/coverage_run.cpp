@@ -11,7 +11,7 @@ namespace slotwright {
 void run_coverage(RunContext& run, const Font& font) {
   const Options& options = run.options;
   const CoverageFormat format = options.coverage == CoverageRequest::Tsv ? CoverageFormat::Tsv : CoverageFormat::Table;
-  const BuildOptions build{.lookalikes = options.lookalikes};
+  const BuildOptions build{.lookalikes = options.lookalikes, .ligatures = false};
   std::string report;
   if (!options.encoding_name.empty()) {
     const EncodingDirectoryRow* row = find_encoding(upper_cased(options.encoding_name));

@@ -13,6 +13,7 @@ namespace slotwright {
 
 struct BuildOptions {
   bool lookalikes = true;  ///< fill a missing character with a glyph drawn alike
+  bool ligatures = true;   ///< work out the ligature lines (a coverage report needs none)
 };
 
 /// The vector of `table` for `font`. The table is only read.
