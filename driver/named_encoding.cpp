@@ -50,11 +50,13 @@ std::string proof_font_file(RunContext& run) {
     // The proof should find the font it was made for: a Type 1 font beside
     // the AFM rather than a TrueType font that is not there.
     extension = "ttf";
-    for (const char* type1 : {"pfb", "pfa"})
-      if (!run.files.is_file(options.afm_name + ".ttf") && run.files.is_file(options.afm_name + "." + type1)) {
-        extension = type1;
-        break;
-      }
+    if (!run.files.is_file(options.afm_name + ".ttf")) {
+      for (const char* type1 : {"pfb", "pfa"})
+        if (run.files.is_file(options.afm_name + "." + type1)) {
+          extension = type1;
+          break;
+        }
+    }
   }
   return std::string(file_name_part(options.afm_name)) + "." + extension;
 }

@@ -61,6 +61,7 @@ const Command Commands[] = {
 
 using slotwright::fuzzing::check;
 using slotwright::fuzzing::fail;
+using slotwright::fuzzing::is_name_token;
 using slotwright::fuzzing::MemoryInput;
 
 // Collects a file's bytes and puts them in place when committed.
@@ -105,17 +106,6 @@ class MemoryFiles : public FileSystem {
   std::size_t size;
   std::unique_ptr<MemoryInput> input;
 };
-
-// A glyph name that can stand in an output as one PostScript name token:
-// no byte that ends a name or starts a binary token, at most 127 bytes.
-bool is_name_token(std::string_view name) {
-  if (name.size() > 127) return false;
-  for (unsigned char byte : name)
-    if (byte <= 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F) ||
-        std::string_view("()<>[]{}/%").find(static_cast<char>(byte)) != std::string_view::npos)
-      return false;
-  return true;
-}
 
 std::vector<std::string> lines_of(const std::string& text, const std::string& file) {
   check(!text.empty() && text.back() == '\n', file + ": no line end at the end");

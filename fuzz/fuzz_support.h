@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 namespace slotwright::fuzzing {
 
@@ -18,6 +19,19 @@ namespace slotwright::fuzzing {
 
 inline void check(bool condition, const std::string& what) {
   if (!condition) fail(what);
+}
+
+/// A glyph name that can stand in an output as one PostScript name token,
+/// judged here on its own: PostScript ends a name at the bytes listed,
+/// Ghostscript reads 0x80 to 0x9F as binary tokens, and a name over 127
+/// bytes passes the implementation limit.
+inline bool is_name_token(std::string_view name) {
+  if (name.size() > 127) return false;
+  for (unsigned char byte : name)
+    if (byte <= 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F) ||
+        std::string_view("()<>[]{}/%").find(static_cast<char>(byte)) != std::string_view::npos)
+      return false;
+  return true;
 }
 
 /// The fuzzer's bytes as the contents of the font file, read in place.

@@ -49,6 +49,7 @@ constexpr const char* AfmName = "Fuzz";
 
 using slotwright::fuzzing::check;
 using slotwright::fuzzing::fail;
+using slotwright::fuzzing::is_name_token;
 using slotwright::fuzzing::MemoryInput;
 
 // Collects a file's bytes and puts them in place only when committed, as
@@ -117,18 +118,6 @@ class MemoryFiles : public FileSystem {
   std::size_t size;
   std::unique_ptr<MemoryInput> input;
 };
-
-// A glyph name that can stand in an output as one PostScript name token.
-// PostScript ends a name at these bytes, and Ghostscript reads 0x80 to 0x9F
-// as binary tokens; a name over 127 bytes passes the implementation limit.
-bool is_name_token(std::string_view name) {
-  if (name.size() > 127) return false;
-  for (unsigned char byte : name)
-    if (byte <= 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F) ||
-        std::string_view("()<>[]{}/%").find(static_cast<char>(byte)) != std::string_view::npos)
-      return false;
-  return true;
-}
 
 // The glyph names of the AFM bytes in file order, read the plain way: a
 // Ctrl-Z ends the input, lines end at line feeds, carriage returns or both, and each line that begins with "C " and holds "N " followed by a
