@@ -15,7 +15,7 @@ struct EquivalenceRow {
   CodePoint second;
 };
 
-/// The 129 rows of the look-alike table, in row order.
+/// The 131 rows of the look-alike table, in row order.
 std::span<const EquivalenceRow> equivalence_table();
 
 /// One element of a code point's look-alike list.

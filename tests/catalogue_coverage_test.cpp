@@ -19,8 +19,9 @@ namespace {
 const std::set<CodePoint> Unnamed = {
     0x02F5, 0x02F7, 0x03D8, 0x03D9, 0x048A, 0x048B, 0x048C, 0x048D, 0x048E, 0x048F, 0x04C5, 0x04C6,
     0x04CD, 0x04CE, 0x04F6, 0x04F7, 0x04FA, 0x04FB, 0x04FC, 0x04FD, 0x04FE, 0x04FF, 0x0512, 0x0513,
-    0x058A, 0x06CC, 0x2045, 0x2046, 0x2052, 0x20B1, 0x23E0, 0x2670, 0x26AD, 0x26AE, 0x27E6, 0x27E7,
-    0x2E18, 0xA640, 0xA641, 0xA67F, 0xFBFD, 0xFBFE, 0xFBFF,
+    0x0528, 0x0529, 0x058A, 0x058F, 0x06CC, 0x2045, 0x2046, 0x2052, 0x20B1, 0x20B2, 0x23E0, 0x2670,
+    0x26AD, 0x26AE, 0x27E6, 0x27E7, 0x2E18, 0xA640, 0xA641, 0xA67F, 0xFBFD, 0xFBFE, 0xFBFF,
+    0x10144, 0x10145, 0x10146, 0x10147, 0x1F12F,  // beyond the plane the list covers
     0x22C6, 0x2334,  // look-alike partners only
     0x04CF,          // the small palochka, partner of the Latin capital I
 };
@@ -49,8 +50,8 @@ TEST(CatalogueCoverage, EveryAskedCodePointIsNamedOrKnownUnnamed) {
   }
 }
 
-// The named code points above U+00FF that can reach an output: 1021 of them,
-// carried by 1651 rows of the list.
+// The named code points above U+00FF that can reach an output: 1024 of them,
+// carried by 1656 rows of the list.
 TEST(CatalogueCoverage, NamedCodePointsAboveLatin1) {
   const auto asked = asked_for();
   std::set<CodePoint> reached;
@@ -61,8 +62,8 @@ TEST(CatalogueCoverage, NamedCodePointsAboveLatin1) {
       ++rows;
     }
   }
-  EXPECT_EQ(reached.size(), 1021u);
-  EXPECT_EQ(rows, 1651u);
+  EXPECT_EQ(reached.size(), 1024u);
+  EXPECT_EQ(rows, 1656u);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ const std::map<CodePoint, List> LongerLists = {
 
 TEST(EquivalenceTable, RowsAndKinds) {
   const auto rows = equivalence_table();
-  ASSERT_EQ(rows.size(), 129u);
+  ASSERT_EQ(rows.size(), 131u);
   int kind_one = 0, kind_two = 0;
   for (const auto& row : rows) {
     EXPECT_NE(row.first, row.second);
@@ -62,11 +62,17 @@ TEST(EquivalenceTable, RowsAndKinds) {
     kind_two += row.kind == 2;
   }
   EXPECT_EQ(kind_one, 99);
-  EXPECT_EQ(kind_two, 30);
-  // Row 89 pairs the Latin capital I with the small palochka.
-  EXPECT_EQ(rows[88].first, 0x04CF);
-  EXPECT_EQ(rows[88].kind, 1);
-  EXPECT_EQ(rows[88].second, 0x0049);
+  EXPECT_EQ(kind_two, 32);
+  // Row 91 pairs the Latin capital I with the small palochka.
+  EXPECT_EQ(rows[90].first, 0x04CF);
+  EXPECT_EQ(rows[90].kind, 1);
+  EXPECT_EQ(rows[90].second, 0x0049);
+  // Rows 11 and 12: the cedilla T letters that T1 asks for, and the
+  // comma-below letters that a font may have instead.
+  EXPECT_EQ(rows[10].first, 0x0162);
+  EXPECT_EQ(rows[10].second, 0x021A);
+  EXPECT_EQ(rows[11].first, 0x0163);
+  EXPECT_EQ(rows[11].second, 0x021B);
 }
 
 TEST(EquivalenceIndex, ListsOfCodePointsInSeveralRows) {
@@ -84,8 +90,8 @@ TEST(EquivalenceIndex, EveryOtherCodePointHasOnePair) {
       seen.insert(code);
     }
   }
-  // 258 index entries: 70 in the 30 longer lists, so 188 single-pair lists.
-  EXPECT_EQ(seen.size(), 188u);
+  // 262 index entries: 70 in the 30 longer lists, so 192 single-pair lists.
+  EXPECT_EQ(seen.size(), 192u);
 }
 
 TEST(EquivalenceIndex, NoEntryOutsideTheTable) {

@@ -27,8 +27,20 @@ const SlotCase SlotCases[] = {
     {"t2a", {"Acyrillic.sc"}, 0xC0, "/.notdef"},
     {"t2a", {"A"}, 0xC0, "/A"},                     // the Latin look-alike
     {"t2a", {"A", "afii10017"}, 0xC0, "/afii10017"},  // the font's own letter first
-    {"t1", {"Tcommaaccent"}, 0x95, "/.notdef"},     // resolves to U+0162, not U+021A
-    {"t1", {"uni021A"}, 0x95, "/uni021A"},
+    {"t1", {"Tcommaaccent"}, 0x95, "/Tcommaaccent"},  // U+0162, the T with cedilla \c{T} sets
+    {"t1", {"Tcedilla"}, 0x95, "/Tcedilla"},
+    {"t1", {"tcommaaccent"}, 0xB5, "/tcommaaccent"},
+    {"t1", {"uni021A"}, 0x95, "/uni021A"},            // the comma-below letter as look-alike
+    {"t1", {"uni021B"}, 0xB5, "/uni021B"},
+    {"t1", {"uni021A", "uni0162"}, 0x95, "/uni0162"},  // the font's cedilla letter first
+    {"t2b", {"Delta"}, 0x86, "/Delta"},               // \CYRDELTA, the Greek capital delta
+    {"t2c", {"uni0528"}, 0x99, "/uni0528"},           // \CYRNLHK
+    {"x2", {"uni0529"}, 0x1F, "/uni0529"},            // \cyrnlhk
+    {"ts1", {"uni20B2"}, 0x90, "/uni20B2"},           // \textguarani
+    {"ts1", {"u1F12F"}, 0xAB, "/u1F12F"},             // \textcopyleft, beyond the first plane
+    {"lgr", {"u10144"}, 0x02, "/u10144"},             // the acrophonic fifty
+    {"ot6", {"ringhalfleftarmenian"}, 0x02, "/ringhalfleftarmenian"},
+    {"ot6", {"uni058F"}, 0x11, "/uni058F"},           // the dram sign
     {"t1", {"blank"}, 0x20, "/blank"},
     {"t1", {"spaceopenbox"}, 0x20, "/spaceopenbox"},
     {"t1", {"uni2334"}, 0x20, "/uni2334"},          // the counterbore as look-alike

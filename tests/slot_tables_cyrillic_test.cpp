@@ -69,10 +69,10 @@ TEST(CyrillicSlotTables, FilledSlotCountsFollowFromTheLayout) {
       {"LCY", &LCYTable, 127 + 48 + 2 + 16 + 16},  // OT1 base, 0x80-0xAF, two of 0xB0-0xDF, 0xE0-0xFF
       {"LCYW", &LCYWTable, 127 + 5 + 64},          // OT1 base, five of 0x80-0xBF, letter block
       {"T2A", &T2ATable, 256},                     // no slot is empty
-      {"T2B", &T2BTable, 256 - 3},                 // three empty cells in 0x80-0xBF
-      {"T2C", &T2CTable, 256 - 8},                 // eight empty cells in 0x80-0xBF
+      {"T2B", &T2BTable, 256 - 2},                 // two empty cells in 0x80-0xBF
+      {"T2C", &T2CTable, 256 - 6},                 // six empty cells in 0x80-0xBF
       {"T2D", &T2DTable, 256 - 7},                 // seven empty cells in 0x80-0xBF
-      {"X2", &X2Table, 256 - 6 - 2},               // six empty cells in 0x00-0x1F, two in 0x40-0x7F
+      {"X2", &X2Table, 256 - 3 - 2},               // three empty cells in 0x00-0x1F, two in 0x40-0x7F
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,7 +209,7 @@ TEST(CyrillicSlotTables, TablesDifferFromTheirBaseInExactlyTheListedSlots) {
        &T2ATable,
        0x00,
        0x1F,
-       {{0x19, 0}, {0x1A, 0}, {0x1B, 0}, {0x1C, 0}, {0x1D, 0x03B4}, {0x1E, 0}, {0x1F, 0}}},
+       {{0x19, 0}, {0x1A, 0}, {0x1B, 0}, {0x1C, 0x0394}, {0x1D, 0x03B4}, {0x1E, 0x0528}, {0x1F, 0x0529}}},
       // The accents of slots 0x00 to 0x0C are those of T1, but for the
       // Church Slavonic titlo and palatalisation of T2D.
       {"T2A accents against T1", &T2ATable, &T1Table, 0x00, 0x0C, {}},
@@ -293,8 +293,8 @@ TEST(CyrillicSlotTables, CapitalsHaveTheirSmallLettersAtTheExpectedDistance) {
       {"LCYW letter block", &LCYWTable, 0xC0, 0xDF, 0x20, 32, {}},
       {"T2A 0x80 and 0x90 rows", &T2ATable, 0x80, 0x9F, 0x20, 29, {}},
       {"T2A letter block", &T2ATable, 0xC0, 0xDF, 0x20, 32, {}},
-      {"T2B 0x80 and 0x90 rows", &T2BTable, 0x80, 0x9F, 0x20, 27, {}},
-      {"T2C 0x80 and 0x90 rows", &T2CTable, 0x80, 0x9F, 0x20, 25, {}},
+      {"T2B 0x80 and 0x90 rows", &T2BTable, 0x80, 0x9F, 0x20, 28, {}},
+      {"T2C 0x80 and 0x90 rows", &T2CTable, 0x80, 0x9F, 0x20, 26, {}},
       // 0x85 holds the Greek capital nu, with no small letter at 0xA5.
       {"T2D 0x80 and 0x90 rows", &T2DTable, 0x80, 0x9F, 0x20, 24, {0x85}},
       {"X2 0x40 and 0x50 rows", &X2Table, 0x40, 0x5F, 0x20, 25, {}},

@@ -68,12 +68,18 @@ INSTANTIATE_TEST_SUITE_P(
         TwinCase{"OT6", &OT6Table, {}}),
     [](const ::testing::TestParamInfo<TwinCase>& info) { return std::string(info.param.name); });
 
+// Values of the first plane, but for LGR's acrophonic numerals at 0x02 to
+// 0x05, U+10144 to U+10147.
 TEST(GreekArabicArmenianTables, ValuesAreBmpScalarValuesOrEmpty) {
   for (const auto& [name, table] : kTables) {
     for (int slot = 0; slot < 256; ++slot) {
       const CodePoint code = (*table)[slot];
+      const bool numeral = table == &LGRTable && slot >= 0x02 && slot <= 0x05;
       EXPECT_GE(code, 0) << name << " slot " << hex(slot);
-      EXPECT_LE(code, 0xFFFF) << name << " slot " << hex(slot);
+      if (numeral)
+        EXPECT_EQ(code, 0x10144 + slot - 0x02) << name << " slot " << hex(slot);
+      else
+        EXPECT_LE(code, 0xFFFF) << name << " slot " << hex(slot);
       EXPECT_FALSE(code >= 0xD800 && code <= 0xDFFF) << name << " slot " << hex(slot);
     }
   }
@@ -113,7 +119,7 @@ TEST_P(GreekArabicArmenianEmptySlots, ExactlyTheseSlotsAreEmpty) {
 INSTANTIATE_TEST_SUITE_P(
     GreekArabicArmenian, GreekArabicArmenianEmptySlots,
     ::testing::Values(
-        EmptyCase{"LGR", &LGRTable, {0x02, 0x03, 0x04, 0x05, 0x76, 0x97, 0x9B, 0x9F, 0xC7, 0xFD}},
+        EmptyCase{"LGR", &LGRTable, {0x76, 0x97, 0x9B, 0x9F, 0xC7, 0xFD}},
         EmptyCase{"LAE",
                   &LAETable,
                   joined(range(0x80, 0x87), {0x08, 0x0C, 0x1F, 0x7F, 0xAC, 0xBB, 0xBC, 0xBD, 0xD7, 0xDF, 0xF7})},
@@ -124,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                           0x7F, 0xAB, 0xAC, 0xBB, 0xBC, 0xBD, 0xC6, 0xCD, 0xCE, 0xCF, 0xDC, 0xDD, 0xDE, 0xDF,
                           0xFD})},
         // Seven-bit: the whole upper half is empty.
-        EmptyCase{"OT6", &OT6Table, joined(range(0x80, 0xFF), {0x00, 0x01, 0x02, 0x10, 0x11, 0x12, 0x55, 0x75})}),
+        EmptyCase{"OT6", &OT6Table, joined(range(0x80, 0xFF), {0x00, 0x01, 0x10, 0x12, 0x55, 0x75})}),
     [](const ::testing::TestParamInfo<EmptyCase>& info) { return std::string(info.param.name); });
 
 TEST(LaeLfe, AgreeFrom0x80To0xBFExceptFourSlots) {
@@ -187,7 +193,7 @@ TEST(Ot6, NothingAboveTheSevenBitRange) {
 TEST(Ot6, HoldsOnlyArmenianAndSharedPunctuation) {
   for (int slot = 0; slot < 0x80; ++slot) {
     const CodePoint code = OT6Table[slot];
-    const bool armenian = code >= 0x0531 && code <= 0x058A;
+    const bool armenian = code >= 0x0531 && code <= 0x058F;
     const bool ascii = code >= 0x0021 && code <= 0x007E;
     const bool other = code == 0 || code == 0x00AB || code == 0x00BB || code == 0x201C || code == 0x201D ||
                        code == 0x2014;

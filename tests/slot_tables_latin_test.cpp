@@ -77,7 +77,7 @@ TEST(LatinSlotTables, FilledSlotCountsFollowFromTheLayout) {
       {"IL2", &IL2Table, 127 + 53}, // base and the 53 upper slots
       {"T1", &T1Table, 256},        // no slot is empty
       {"T5", &T5Table, 256},        // no slot is empty
-      {"TS1", &TS1Table, 117 + 2},  // 117 filled cells of the 0x00-0xBF grid, 0xD6 and 0xF6
+      {"TS1", &TS1Table, 119 + 2},  // 119 filled cells of the 0x00-0xBF grid, 0xD6 and 0xF6
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,10 +85,14 @@ TEST(LatinSlotTables, FilledSlotCountsFollowFromTheLayout) {
   }
 }
 
+// Every value is a scalar value of the first plane, but for TS1's copyleft
+// sign U+1F12F.
 TEST(LatinSlotTables, EveryValueIsABasicPlaneScalarValue) {
   for (const NamedTable& t : LatinTables) {
     SCOPED_TRACE(t.name);
-    EXPECT_EQ(values_outside_bmp(*t.table), std::vector<SlotValue>{});
+    const std::vector<SlotValue> expected =
+        t.table == &TS1Table ? std::vector<SlotValue>{{0xAB, 0x1F12F}} : std::vector<SlotValue>{};
+    EXPECT_EQ(values_outside_bmp(*t.table), expected);
   }
 }
 
@@ -213,7 +217,7 @@ TEST(LatinSlotTables, OT1BaseControlRangeHoldsGreekLigaturesAccentsAndLetters) {
 TEST(LatinSlotTables, TS1CurrencySigns) {
   const SlotValue signs[] = {
       {0x24, 0x0024}, {0x8A, 0x0024}, {0x8B, 0x00A2}, {0x8C, 0x0192}, {0x8D, 0x20A1}, {0x8E, 0x20A9},
-      {0x8F, 0x20A6}, {0x91, 0x20B1}, {0x92, 0x20A4}, {0x96, 0x20AB}, {0x9A, 0x0E3F}, {0xA2, 0x00A2},
+      {0x8F, 0x20A6}, {0x90, 0x20B2}, {0x91, 0x20B1}, {0x92, 0x20A4}, {0x96, 0x20AB}, {0x9A, 0x0E3F}, {0xA2, 0x00A2},
       {0xA3, 0x00A3}, {0xA4, 0x00A4}, {0xA5, 0x00A5}, {0xBF, 0x20AC},
   };
   int block_signs = 0;
@@ -339,7 +343,7 @@ TEST(LatinSlotTables, TS1SymbolsAtLatin1Positions) {
   std::vector<SlotValue> not_latin1;
   for (int slot = 0xA0; slot <= 0xBF; ++slot)
     if (TS1Table[slot] != slot) not_latin1.push_back({slot, TS1Table[slot]});
-  const std::vector<SlotValue> expected = {{0xA0, 0x2045}, {0xA1, 0x2046}, {0xAB, 0},      {0xAD, 0x2117},
+  const std::vector<SlotValue> expected = {{0xA0, 0x2045}, {0xA1, 0x2046}, {0xAB, 0x1F12F}, {0xAD, 0x2117},
                                            {0xB8, 0x203B}, {0xBB, 0x221A}, {0xBF, 0x20AC}};
   EXPECT_EQ(not_latin1, expected);
 }

@@ -6,7 +6,7 @@ For each encoding that TeX Live defines, the LaTeX encoding definition file
 the characters whose LaTeX input sets that slot; the encoding vectors that
 TeX Live's font packages ship give the glyph each slot holds, read through
 glyphtounicode.tex. Our table is read from slotwright's own output for a
-font that names every glyph uniXXXX.
+font that names every glyph uniXXXX or uXXXXX.
 
 A slot agrees when the code point we ask for is, or is canonically the
 same as, one of: the characters whose LaTeX input sets the slot; the
@@ -51,6 +51,7 @@ ENCODINGS = {
     "LCY": ("lcyenc.def", "texlive-lang-cyrillic", []),
     "LCYW": ("lcywenc.def", "texlive-lang-cyrillic", []),
     "LGR": ("lgrenc.def", "texlive-lang-greek", ["CB.enc"]),
+    "OT6": ("ot6enc.def", "texlive-lang-european", []),
 }
 
 VECTOR_PACKAGES = "texlive-base, lmodern, cm-super-minimal, texlive-lang-cyrillic, texlive-lang-greek, " \
@@ -58,7 +59,7 @@ VECTOR_PACKAGES = "texlive-base, lmodern, cm-super-minimal, texlive-lang-cyrilli
 
 # Seven-bit encodings: the vectors of their fonts add letters above 0x7F
 # that the encoding does not have.
-SEVEN_BIT = {"OT1", "OT2"}
+SEVEN_BIT = {"OT1", "OT2", "OT6"}
 
 # TS1 holds symbols only, each reached by its command: no text is typed in
 # it, so no slot holds the ASCII character it is typed as.
@@ -72,7 +73,8 @@ BORROWED = {"LCY": "OT1", "LCYW": "OT1"}
 # The Unicode input maps. They are global in LaTeX: each maps a character to
 # LaTeX input, which every encoding then resolves by its own definitions.
 UNICODE_MAPS = ["utf8enc.dfu", "t1enc.dfu", "ts1enc.dfu", "ot1enc.dfu", "ot2enc.dfu", "lcyenc.dfu",
-                "t2aenc.dfu", "t2benc.dfu", "t2cenc.dfu", "x2enc.dfu", "lgrenc.dfu", "t5enc.dfu"]
+                "t2aenc.dfu", "t2benc.dfu", "t2cenc.dfu", "x2enc.dfu", "lgrenc.dfu", "t5enc.dfu",
+                "ot6enc.dfu"]
 
 # (encoding, slot) -> (the code point we hold, why it differs from what the
 # files above say). 0 is an empty slot.
@@ -88,13 +90,10 @@ def kept(encodings, slots, reason):
 
 NO_CODE_POINT = "no TeX file gives the command's glyph a code point: the character of that name"
 LEFT_EMPTY = "no TeX file gives the command's glyph a code point, nor has Unicode a character of it: empty"
-OUTSIDE_BMP = "its character lies outside the Basic Multilingual Plane, which the tables hold: empty"
 
 kept("T1 T2A T2B T2C X2", {0x18: 0x2080},
      "the small zero that \\textperthousand sets after % (\\char24), named perthousandzero with no code "
      "point: U+2080 SUBSCRIPT ZERO, which it looks like")
-kept("T1", {0x95: 0x021A, 0xB5: 0x021B},
-     "the comma-below letters Romanian needs; t1enc.dfu reads \\c{T} and \\c{t} as the cedilla letters")
 kept("T1", {0xDF: 0xE053}, "\\SS, drawn as a double S: the private-use code point of Germandbls and SS, "
      "not the capital sharp s U+1E9E")
 kept("OT1 OT4 IL2 LCY LCYW", {0x07: 0x03D2}, "the Computer Modern capital Upsilon has the hooked shape of U+03D2")
@@ -112,24 +111,24 @@ kept("TS1", {0x6C: 0}, "\\textleaf: " + LEFT_EMPTY)
 kept("TS1", {0x7E: 0x02F7, 0x95: 0x2E18}, "\\texttildelow, \\textinterrobangdown: " + NO_CODE_POINT)
 kept("TS1", {0x83: 0x02F5}, "\\textgravedbl, the spacing double grave (the glyph lists give a space with the "
      "combining U+030F, or Adobe's private-use U+F6D6): U+02F5, as 0x82 holds the spacing double acute")
-kept("TS1", {0x90: 0}, "\\textguarani: no TeX file gives it a code point: empty")
-kept("TS1", {0xAB: 0}, "\\textcopyleft: " + OUTSIDE_BMP)
+kept("TS1", {0x90: 0x20B2}, "\\textguarani: " + NO_CODE_POINT + " (GUARANI SIGN)")
+kept("TS1", {0xAB: 0x1F12F}, "\\textcopyleft: " + NO_CODE_POINT + " (COPYLEFT SYMBOL)")
 kept("T5", {0x05: 0x0323, 0x0C: 0x0309}, "the dot-below and hook-above accents, named dotbelow and hookabove, "
      "which no glyph list knows: the combining marks")
-kept("T2B", {0x86: 0, 0xA6: 0x03B4}, "\\CYRDELTA and \\cyrdelta, with no code point in any TeX file: the "
-     "small letter asks for the Greek delta it is drawn as, the capital stays empty")
-kept("X2", {0x1C: 0, 0x1D: 0x03B4}, "\\CYRDELTA and \\cyrdelta, with no code point in any TeX file: the "
-     "small letter asks for the Greek delta it is drawn as, the capital stays empty")
+DELTA = "\\CYRDELTA and \\cyrdelta, with no code point in any TeX file: the Greek capital and small " \
+    "delta they are drawn as"
+kept("T2B", {0x86: 0x0394, 0xA6: 0x03B4}, DELTA)
+kept("X2", {0x1C: 0x0394, 0x1D: 0x03B4}, DELTA)
 kept("T2B T2C X2", {0x8C: 0x0512, 0xAC: 0x0513}, "\\CYRLHK, \\cyrlhk: " + NO_CODE_POINT + " (EL WITH HOOK)")
 kept("T2B X2", {0x9B: 0x0510, 0xBB: 0x0511}, "\\CYREPS, \\cyreps: " + NO_CODE_POINT + " (REVERSED ZE)")
 kept("T2B", {0x91: 0, 0xB1: 0}, "\\CYRSACRS, \\cyrsacrs: " + LEFT_EMPTY)
 kept("T2C", {0x94: 0x048A, 0xB4: 0x048B}, "\\CYRISHRTDSC, \\cyrishrtdsc: " + NO_CODE_POINT
      + " (SHORT I WITH TAIL)")
-kept("T2C", {0x85: 0, 0xA5: 0, 0x8E: 0, 0xAE: 0, 0x99: 0, 0xB9: 0, 0x9B: 0, 0xBB: 0},
-     "\\CYRRDSC, \\CYRMHK, \\CYRNLHK, \\CYRRHK and their small letters: no TeX file gives them a code "
-     "point: empty")
-kept("X2", {0x50: 0, 0x70: 0, 0x1E: 0, 0x1F: 0},
-     "\\CYRRDSC, \\CYRNLHK and their small letters: no TeX file gives them a code point: empty")
+kept("T2C", {0x85: 0, 0xA5: 0, 0x8E: 0, 0xAE: 0, 0x9B: 0, 0xBB: 0},
+     "\\CYRRDSC, \\CYRMHK, \\CYRRHK and their small letters: no TeX file gives them a code point: empty")
+kept("T2C", {0x99: 0x0528, 0xB9: 0x0529}, "\\CYRNLHK, \\cyrnlhk: " + NO_CODE_POINT + " (EN WITH LEFT HOOK)")
+kept("X2", {0x1E: 0x0528, 0x1F: 0x0529}, "\\CYRNLHK, \\cyrnlhk: " + NO_CODE_POINT + " (EN WITH LEFT HOOK)")
+kept("X2", {0x50: 0, 0x70: 0}, "\\CYRRDSC and \\cyrrdsc: no TeX file gives them a code point: empty")
 kept("X2", {0x51: 0x051A, 0x71: 0x051B, 0x57: 0x051C, 0x77: 0x051D},
      "\\CYRQ and \\CYRW, the Cyrillic letters qa and we, U+051A to U+051D; T2B's vectors draw them "
      "with the Latin Q and W, and T2B's table asks for those")
@@ -138,18 +137,41 @@ kept("LCYW", {0x49: 0x0049, 0x4A: 0x004A, 0x69: 0x0069, 0x6A: 0x006A},
      "the table asks for the Latin letters")
 kept("LCYW", {0xAB: 0x00A1, 0xBB: 0x00BF},
      "the Spanish marks that the guillemets moved out of 0x3C and 0x3E; lcywenc.def gives them no slot")
-kept("LGR", {0x02: 0, 0x03: 0, 0x04: 0, 0x05: 0}, "the acrophonic numerals: " + OUTSIDE_BMP)
 kept("LGR", {0x10: 0x23E0, 0x11: 0x23E0},
      "the two halves of the tortoise-shell bracket U+23E0, as lgrenc.def explains; CB.enc's low acute "
      "and low grave accents are wrong by its account")
 kept("LGR", {0x76: 0}, "\\textcompwordmark, invisible (CB.enc names it internalchar2): empty")
+kept("OT6", {0x23: 0x0023, 0x26: 0x0026, 0x7E: 0x0021, 0x7F: 0x003F},
+     "\\texthash, \\textand, \\textexclam, \\textquestion, named for the ASCII characters # & ! ? they set")
+kept("OT6", {0x28: 0x0028, 0x29: 0x0029, 0x2C: 0x002C},
+     "\\armparenright, \\armparenleft, \\armcomma: ot6enc.dfu leaves its mapping of the ASCII parentheses "
+     "and comma to them commented out: the characters typed in the slots")
+kept("OT6", {0x2D: 0x002D}, "\\armendash, which ot6enc.dfu maps from U+2010 HYPHEN: the hyphen-minus typed in the "
+     "slot, which every font has")
+kept("OT6", {0x2E: 0x002E}, "\\armdot, the mijaket, which ot6enc.dfu maps from U+2024 ONE DOT LEADER: the full "
+     "stop typed in the slot, drawn alike")
+kept("OT6", {0x01: 0}, "\\arm@abbrev, the abbreviation mark that \\armabbrev sets over a word: " + LEFT_EMPTY)
+kept("OT6", {0x12: 0}, "\\armeternity: ot6enc.dfu says Unicode has no eternity sign, and U+058D and U+058E, "
+     "added later, each face one way: empty")
+kept("OT6", {0x55: 0, 0x75: 0}, "\\Armvovyun and \\armvovyun, the digraph of vo and vyun, one glyph with no "
+     "code point of its own: empty")
+
+
+def hex_name(code):
+    """The glyph name that spells `code`: uniXXXX, or uXXXXX beyond U+FFFF."""
+    return f"uni{code:04X}" if code <= 0xFFFF else f"u{code:05X}"
+
+
+def hex_name_code(name):
+    return int(name[3:] if name.startswith("uni") else name[1:], 16)
 
 
 def our_tables(slotwright, workdir, names):
-    """Each table as slotwright writes it for a font with every glyph uniXXXX:
+    """Each table as slotwright writes it for a font with a glyph for every
+    code point of the first two planes, named uniXXXX or uXXXXX:
     name -> 256 code points (0 for /.notdef)."""
     afm = ["StartFontMetrics 2.0", "StartCharMetrics 65535"]
-    afm += [f"C -1 ; WX 500 ; N uni{code:04X} ; B 0 0 0 0 ;" for code in range(1, 0x10000)]
+    afm += [f"C -1 ; WX 500 ; N {hex_name(code)} ; B 0 0 0 0 ;" for code in range(1, 0x20000)]
     afm += ["EndCharMetrics", "EndFontMetrics", ""]
     (workdir / "Uni.afm").write_text("\n".join(afm), encoding="latin-1")
     tables = {}
@@ -158,7 +180,7 @@ def our_tables(slotwright, workdir, names):
         if status != 0:
             raise RuntimeError(f"slotwright -n {name}: status {status}: {err.strip()}")
         vector = ld.read_vector(workdir / f"Uni-{name}.enc")
-        tables[name] = [0 if glyph == ".notdef" else int(glyph[3:], 16) for glyph in vector]
+        tables[name] = [0 if glyph == ".notdef" else hex_name_code(glyph) for glyph in vector]
     return tables
 
 

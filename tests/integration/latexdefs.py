@@ -245,19 +245,26 @@ def read_unicode_maps(paths):
     """Every `\\DeclareUnicodeCharacter{XXXX}{input}` of the files, as a map
     code point -> list of input token lists (one per file that declares it)."""
     maps = {}
-    for path in paths:
-        tokens = tokenize(strip_comments(Path(path).read_text(encoding="utf-8", errors="replace")))
+
+    def read(tokens):
         i = 0
         while i < len(tokens):
             t = tokens[i]
             i += 1
-            if t == Cs("DeclareUnicodeCharacter"):
+            if t == Cs("AtBeginDocument"):
+                # ot6enc.dfu declares its punctuation there
+                (body,), i = arguments(tokens, i, 1)
+                read(body)
+            elif t == Cs("DeclareUnicodeCharacter"):
                 (code, body), i = arguments(tokens, i, 2)
                 try:
                     code = int("".join(str(x) for x in without_spaces(code)), 16)
                 except ValueError:
                     continue
                 maps.setdefault(code, []).append(body)
+
+    for path in paths:
+        read(tokenize(strip_comments(Path(path).read_text(encoding="utf-8", errors="replace"))))
     return maps
 
 
