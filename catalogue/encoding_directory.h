@@ -8,11 +8,18 @@
 
 namespace slotwright {
 
+/// The ligatures an encoding's fonts form: the common ones (dashes, quotes,
+/// f-ligatures), or those and the Greek ones that TeX's LGR fonts have
+/// (breathings and accents joined with their vowels, the iota subscript,
+/// the final sigma at the end of a word).
+enum class LigatureSet { Common, Greek };
+
 /// One directory row: an encoding name and its compiled-in slot table.
 struct EncodingDirectoryRow {
   std::string_view name;
   const SlotTable* table;
   bool seven_bit;  ///< the table defines slots 0x00 to 0x7F only
+  LigatureSet ligatures = LigatureSet::Common;
 };
 
 /// The 29 rows in directory order (the order of the usage text).

@@ -34,11 +34,22 @@ struct Slot {
   }
 };
 
+/// What a ligature leaves of its two characters, in afm2tfm's operators.
+enum class LigatureOperation {
+  Replace,     ///< "=:": the result takes the place of both
+  KeepSecond,  ///< "=:|": the result takes the place of the first; the second stays
+  KeepFirst,   ///< "|=:": the first stays; the result takes the place of the second
+};
+
+/// The name a ligature line gives the end of a word, as its second character.
+inline constexpr GlyphName WordBoundaryName = "||";
+
 /// One "% LIGKERN" line: `first` followed by `second` becomes `result`.
 struct LigatureLine {
   GlyphName first;
-  GlyphName second;
+  GlyphName second;  ///< a glyph, or WordBoundaryName
   GlyphName result;
+  LigatureOperation operation = LigatureOperation::Replace;
 };
 
 /// The 256 slots of one encoding file and the ligature lines it announces.
@@ -46,6 +57,9 @@ struct LigatureLine {
 struct EncodingVector {
   std::array<Slot, 256> slots{};
   std::vector<LigatureLine> ligatures;
+  /// The empty slot that TeX's fonts take for the end of a word, when a
+  /// ligature line names it (the "|| = N" line declares it); -1 otherwise.
+  int boundary_slot = -1;
 };
 
 }  // namespace slotwright

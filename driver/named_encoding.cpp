@@ -66,9 +66,12 @@ void run_named_encoding(RunContext& run, const Font& font) {
   run.output_name = derived_output_name(options);
   const EncodingDirectoryRow* row = find_encoding(upper_cased(options.encoding_name));
   if (!row) report_unknown_encoding(run);
-  EncodingVector vector = build_encoding_vector(font, *row->table, {.lookalikes = options.lookalikes});
+  EncodingVector vector = build_encoding_vector(font, *row->table, {.lookalikes = options.lookalikes, .ligature_set = row->ligatures});
   // A dump on the same command line leaves the ligatures out.
-  if (options.dump) vector.ligatures.clear();
+  if (options.dump) {
+    vector.ligatures.clear();
+    vector.boundary_slot = -1;
+  }
   // The header is one PostScript name: a directory part of the AFM name
   // stays in the file names but would split the name in two.
   const std::string vector_name = std::string(file_name_part(options.afm_name)) + std::string(row->name);

@@ -9,8 +9,10 @@
 
 namespace slotwright {
 
-/// The line of every rule whose three code points the slots hold (after
-/// look-alike substitution) and the font has glyphs for, in rule order.
-std::vector<LigatureLine> ligature_lines(const Font& font, const std::array<Slot, 256>& slots);
+/// Sets the vector's ligature lines: the line of every rule of `set` whose
+/// three code points the slots hold (after look-alike substitution) and the
+/// font has glyphs for, in rule order. A rule at the end of a word needs
+/// the boundary slot empty; the vector then names that slot.
+void set_ligature_lines(EncodingVector& vector, const Font& font, LigatureSet set);
 
 }  // namespace slotwright

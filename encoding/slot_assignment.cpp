@@ -32,7 +32,7 @@ constexpr std::size_t SlotsPerRun = 256;
 EncodingVector build_encoding_vector(const Font& font, const SlotTable& table, BuildOptions options) {
   EncodingVector vector;
   for (std::size_t i = 0; i < table.size(); ++i) vector.slots[i] = assign_slot(font, table[i], options);
-  if (options.ligatures) vector.ligatures = ligature_lines(font, vector.slots);
+  if (options.ligatures) set_ligature_lines(vector, font, options.ligature_set);
   return vector;
 }
 

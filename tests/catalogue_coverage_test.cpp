@@ -33,6 +33,10 @@ std::set<CodePoint> asked_for() {
       if (code != 0) codes.insert(code);
   for (const auto& row : equivalence_table()) codes.insert({row.first, row.second});
   for (const auto& rule : ligature_rules()) codes.insert({rule.result, rule.first, rule.second});
+  for (const auto& rule : greek_ligature_rules()) {
+    codes.insert({rule.result, rule.first});
+    if (rule.second != WordBoundary) codes.insert(rule.second);
+  }
   return codes;
 }
 
