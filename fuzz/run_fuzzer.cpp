@@ -179,17 +179,33 @@ void check_named_encoding(const std::string& text, const std::string& file, cons
   const auto lines = split_lines(text, file);
   std::size_t i = 0;
   auto font_token = [&](std::string_view name) { return !name.empty() && is_name_token(name) && font.count(std::string(name)); };
+  // The end of a word is declared once, first, and only for LGR's rules.
+  const bool greek = encoding == "LGR";
+  bool boundary_declared = false;
+  if (i < lines.size() && lines[i] == "% LIGKERN || = 253 ;") {
+    check(ligatures_allowed && greek, file + ": boundary line outside an LGR file");
+    boundary_declared = true;
+    ++i;
+  }
+  std::size_t rules = 0;
   while (i < lines.size() && lines[i].starts_with("% LIGKERN ")) {
     check(ligatures_allowed, file + ": ligature line in a file with -d");
     std::istringstream words(lines[i].substr(10));
     std::string first, second, arrow, result, end, extra;
     words >> first >> second >> arrow >> result >> end;
-    check(arrow == "=:" && end == ";" && !(words >> extra), file + ": malformed ligature line");
-    check(font_token(first) && font_token(second) && font_token(result), file + ": ligature names a non-font glyph");
-    check(lines[i] == "% LIGKERN " + first + " " + second + " =: " + result + " ;", file + ": ligature line spacing");
+    const bool known_arrow = arrow == "=:" || (greek && (arrow == "=:|" || arrow == "|=:"));
+    check(known_arrow && end == ";" && !(words >> extra), file + ": malformed ligature line");
+    const bool boundary = second == "||" && boundary_declared;
+    check(font_token(first) && (boundary || font_token(second)) && font_token(result),
+          file + ": ligature names a non-font glyph");
+    check(lines[i] == "% LIGKERN " + first + " " + second + " " + arrow + " " + result + " ;",
+          file + ": ligature line spacing");
     ++i;
+    ++rules;
   }
-  check(i <= slotwright::ligature_rules().size(), file + ": more ligature lines than rules");
+  const std::size_t known_rules =
+      slotwright::ligature_rules().size() + (greek ? slotwright::greek_ligature_rules().size() : 0);
+  check(rules <= known_rules, file + ": more ligature lines than rules");
   check(lines.size() == i + 258, file + ": wrong number of lines");
   check(lines[i] == "/" + std::string(AfmName) + encoding + " [", file + ": header line");
   for (std::size_t slot = 0; slot < 256; ++slot) {
@@ -264,7 +280,7 @@ void check_vector(std::string_view afm_bytes, const Choice& choice, const std::s
         "font glyphs differ from the file's glyph names");
   const auto* row = slotwright::find_encoding(choice.encoding);
   check(row != nullptr, "no directory row for " + choice.encoding);
-  slotwright::EncodingVector vector = slotwright::build_encoding_vector(font, *row->table);
+  slotwright::EncodingVector vector = slotwright::build_encoding_vector(font, *row->table, {.ligature_set = row->ligatures});
   for (std::size_t i = 0; i < 256; ++i) {
     const slotwright::Slot& slot = vector.slots[i];
     const std::string where = choice.encoding + " slot " + std::to_string(i);
