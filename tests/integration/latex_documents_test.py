@@ -44,12 +44,16 @@ TOOLS = {
 
 @dataclass
 class Font:
-    """A Type 1 font: its AFM file (None: made from the font file with
-    t1rawafm, for fonts shipped without one) and its font file, each a path
-    or a name kpsewhich finds, and the Debian package that ships them."""
+    """A Type 1 or TrueType font: its AFM file (None: made from the font
+    file, with t1rawafm for Type 1 and ttf2afm for TrueType, for fonts
+    shipped without one) and its font file, each a path or a name kpsewhich
+    finds, and the Debian package that ships them."""
     afm: str
     pfb: str
     package: str
+
+    def metrics_tool(self):
+        return "ttf2afm" if self.pfb.endswith(".ttf") else "t1rawafm"
 
     def locate(self, name):
         if name is None:
@@ -64,6 +68,8 @@ CM_SUPER = Font(None, "sfrm1000.pfb", "cm-super-minimal (and lcdf-typetools for 
 PORSON = Font("GFSPorson-Regular.afm", "GFSPorson-Regular.pfb", "texlive-lang-greek")
 LATIN_MODERN = Font("lmr10.afm", "lmr10.pfb", "lmodern")
 KERKIS = Font("Kerkis.afm", "Kerkis.pfb", "texlive-lang-greek")
+# A TrueType font with the whole of polytonic Greek, the ypogegrammeni too.
+DEJAVU_SERIF = Font(None, "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "fonts-dejavu-core")
 
 # Typed ligature inputs and the characters they must give. The f-ligatures
 # come back as their letters (glyphtounicode.tex reads ff as "f f").
@@ -118,7 +124,7 @@ CASES = {
         # (not Đ: T1 sets \DJ in the slot of Ð, and it reads back so)
         "Pijamalı hasta yağız şoföre çabucak güvendi; Þú ert ðæs; Ŋ ŋ đ Ĳ ĳ.",
         "¿Quién? ¡Olé! «Guillemets» ‹simples› „Gänsefüßchen“ ‚so‘ §5 £3.",
-    ) + DASHES_QUOTES + LOW_QUOTES + GUILLEMETS + SPANISH + F_LIGATURES, def_file="t1enc.def",
+    ) + [(r"Ţ ţ \c{T} \c{t}", "Ţ ţ Ţ ţ")] + DASHES_QUOTES + LOW_QUOTES + GUILLEMETS + SPANISH + F_LIGATURES, def_file="t1enc.def",
         ligatures=DASH_QUOTE_RULES + F_RULES + LOW_QUOTE_RULES + GUILLEMET_RULES + SPANISH_RULES),
     # The symbols of TS1 by their commands.
     "ts1": Case("TS1", NIMBUS, [
@@ -181,15 +187,23 @@ CASES = {
     ) + DASHES_QUOTES + LOW_QUOTES + GUILLEMETS, packages=("texlive-lang-cyrillic",),
         def_file="x2enc.def", ligatures=DASH_QUOTE_RULES + LOW_QUOTE_RULES + GUILLEMET_RULES),
     # In LGR < and > are the breathings and ` the varia, so only the dashes
-    # are typed as ligatures; capitals with a breathing and letters with the
-    # iota subscript are set by the LGR fonts' own ligatures, which our
-    # files do not carry, and are left out.
+    # are typed as ligatures here. GFS Porson and Kerkis have no glyph for
+    # the ypogegrammeni, so the letters with the iota subscript, which LGR
+    # reaches through it, are left out (lgr-ligatures has them).
     "lgr": Case("LGR", PORSON, typed(*GREEK) + [("-- ---", "– —")], packages=("texlive-lang-greek",),
                 def_file="lgrenc.def", ligatures=DASH_QUOTE_RULES[:2]),
     # Kerkis has the dialytika and the ano teleia that GFS Porson lacks.
     "lgr-kerkis": Case("LGR", KERKIS, typed(*GREEK, "Καλημέρα· καληνύχτα·") + [
         (r"\accdialytika{} \acctonos{} \accperispomeni{}", "¨ ΄ ῀"), ("-- ---", "– —")],
         packages=("texlive-lang-greek",), def_file="lgrenc.def", ligatures=DASH_QUOTE_RULES[:2]),
+    # What LGR reaches only through the Greek fonts' ligatures: the iota
+    # subscript (lgrenc.dfu types ᾳ as α and the ypogegrammeni), the final
+    # sigma of transliterated input at the end of a word and before
+    # punctuation, which stays, and the guillemets typed as (( and )).
+    "lgr-ligatures": Case("LGR", DEJAVU_SERIF, typed(*GREEK[:3], "λόγος", "ᾳ ῃ ῳ ῷ ᾄ ᾧ") + [
+        ("logos", "λογος"), ("logos, logos. <o logos", "λογος, λογος. ὁ λογος"), ("((λέξη))", "«λέξη»"),
+        ("-- ---", "– —")], packages=("texlive-lang-greek",), def_file="lgrenc.def",
+        ligatures=DASH_QUOTE_RULES[:2] + [(0x28, 0x28, 0xAB), (0x29, 0x29, 0xBB), (0x3B1, 0x37A, 0x1FB3)]),
 }
 
 
@@ -226,8 +240,9 @@ def run_case(key, slotwright, work, glyph_lists):
     case = CASES[key]
     failures = tc.Failures(f"pdfLaTeX document {case.encoding} in {Path(case.font.pfb).stem}")
     missing = [f"{tool} (Debian package {package})" for tool, package in TOOLS.items() if shutil.which(tool) is None]
-    if case.font.afm is None and shutil.which("t1rawafm") is None:
-        missing.append("t1rawafm (Debian package lcdf-typetools)")
+    if case.font.afm is None and shutil.which(case.font.metrics_tool()) is None:
+        missing.append(f"{case.font.metrics_tool()} (Debian package "
+                       f"{'texlive-binaries' if case.font.metrics_tool() == 'ttf2afm' else 'lcdf-typetools'})")
     if not missing:
         pfb = case.font.locate(case.font.pfb)
         afm = case.font.locate(case.font.afm)
@@ -243,7 +258,11 @@ def run_case(key, slotwright, work, glyph_lists):
     workdir = tc.fresh_directory(Path(work) / f"latex-{key}")
     base = pfb.stem
     afm_name = f"{base}.afm"
-    if afm is None:
+    if afm is None and case.font.metrics_tool() == "ttf2afm":
+        status, out, err = tc.run(["ttf2afm", "-o", afm_name, str(pfb)], cwd=workdir)
+        if not failures.check(status == 0 and (workdir / afm_name).is_file(), f"ttf2afm {pfb}: {err.strip()}"):
+            return failures.exit_status()
+    elif afm is None:
         status, out, err = tc.run(["t1rawafm", str(pfb)], cwd=workdir)
         if not failures.check(status == 0 and out.startswith("StartFontMetrics"), f"t1rawafm {pfb}: {err.strip()}"):
             return failures.exit_status()
