@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "catalogue/glyph_list.h"
+#include "catalogue/usual_glyph_names.h"
 
 namespace slotwright {
 namespace {
@@ -17,11 +17,6 @@ std::string slot_text(std::size_t slot) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(slot));
   return text;
-}
-
-std::string listed_name(CodePoint code) {
-  const auto name = listed_name_of(code);
-  return name ? std::string(*name) : "-";
 }
 
 // Columns of the human table, padded to fixed widths: the encoding name
@@ -59,7 +54,7 @@ std::string tsv_slot_lines(const EncodingVector& vector) {
     const Slot& slot = vector.slots[i];
     if (!is_listed(slot)) continue;
     const bool lookalike = slot.source == SlotSource::Lookalike;
-    out += slot_text(i) + '\t' + code_text(slot.asked) + '\t' + listed_name(slot.asked) + '\t' +
+    out += slot_text(i) + '\t' + code_text(slot.asked) + '\t' + usual_glyph_name(slot.asked) + '\t' +
            (lookalike ? "lookalike" : "missing") + '\t' + (lookalike ? std::string(slot.glyph) : "") + '\t' +
            (lookalike ? code_text(slot.code) : "") + '\n';
   }
@@ -71,7 +66,7 @@ std::string table_slot_lines(const EncodingVector& vector) {
   char line[512];
   for (std::size_t i = 0; i < vector.slots.size(); ++i) {
     const Slot& slot = vector.slots[i];
-    const std::string name = listed_name(slot.asked);
+    const std::string name = usual_glyph_name(slot.asked);
     if (slot.source == SlotSource::Missing) {
       std::snprintf(line, sizeof line, "  %s  %-8s %s\n", slot_text(i).c_str(), code_text(slot.asked).c_str(),
                     name.c_str());

@@ -133,8 +133,8 @@ TEST(CoverageReport, OneEncodingListsMissingAndLookalikeSlots) {
   EXPECT_EQ(lines[2], "slot\tcode\tname\tsource\tglyph\tglyph_code");
   std::map<std::string, std::vector<std::string>> by_slot;
   for (std::size_t i = 3; i < lines.size(); ++i) by_slot[split(lines[i], '\t').at(0)] = split(lines[i], '\t');
-  EXPECT_EQ(by_slot.at("0xC0"), (std::vector<std::string>{"0xC0", "U+0410", "A.cyr", "lookalike", "A", "U+0041"}));
-  EXPECT_EQ(by_slot.at("0xC6"), (std::vector<std::string>{"0xC6", "U+0416", "afii10024", "missing", "", ""}));
+  EXPECT_EQ(by_slot.at("0xC0"), (std::vector<std::string>{"0xC0", "U+0410", "uni0410", "lookalike", "A", "U+0041"}));
+  EXPECT_EQ(by_slot.at("0xC6"), (std::vector<std::string>{"0xC6", "U+0416", "uni0416", "missing", "", ""}));
   EXPECT_EQ(by_slot.count("0x41"), 0u);  // the font's own A is not listed
   const auto summary = tsv_summary(result.standard_output);
   const Counts& t2a = summary.at("T2A");
@@ -143,8 +143,8 @@ TEST(CoverageReport, OneEncodingListsMissingAndLookalikeSlots) {
   const auto table = run_slotwright({"F.afm", "-n", "T2A", "--coverage"});
   ASSERT_EQ(table.status, 0);
   EXPECT_NE(table.standard_output.find("\nSlots the font cannot fill (slot, code point, glyph name):\n"), std::string::npos);
-  EXPECT_NE(table.standard_output.find("  0xC6  U+0416   afii10024\n"), std::string::npos);
-  EXPECT_NE(table.standard_output.find("  0xC0  U+0410   A.cyr                by A (U+0041)\n"), std::string::npos);
+  EXPECT_NE(table.standard_output.find("  0xC6  U+0416   uni0416\n"), std::string::npos);
+  EXPECT_NE(table.standard_output.find("  0xC0  U+0410   uni0410              by A (U+0041)\n"), std::string::npos);
 }
 
 TEST(NoLookalikes, MissingCharactersStayEmptyInTheFile) {
