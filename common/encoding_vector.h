@@ -38,7 +38,6 @@ struct Slot {
 enum class LigatureOperation {
   Replace,     ///< "=:": the result takes the place of both
   KeepSecond,  ///< "=:|": the result takes the place of the first; the second stays
-  KeepFirst,   ///< "|=:": the first stays; the result takes the place of the second
 };
 
 /// The name a ligature line gives the end of a word, as its second character.

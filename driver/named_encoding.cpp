@@ -66,7 +66,8 @@ void run_named_encoding(RunContext& run, const Font& font) {
   run.output_name = derived_output_name(options);
   const EncodingDirectoryRow* row = find_encoding(upper_cased(options.encoding_name));
   if (!row) report_unknown_encoding(run);
-  EncodingVector vector = build_encoding_vector(font, *row->table, {.lookalikes = options.lookalikes, .ligature_set = row->ligatures});
+  EncodingVector vector =
+      build_encoding_vector(font, *row->table, {.lookalikes = options.lookalikes, .ligature_set = row->ligatures});
   // A dump on the same command line leaves the ligatures out.
   if (options.dump) {
     vector.ligatures.clear();

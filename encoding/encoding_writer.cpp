@@ -9,8 +9,6 @@ std::string_view operator_text(LigatureOperation operation) {
   switch (operation) {
     case LigatureOperation::KeepSecond:
       return " =:| ";
-    case LigatureOperation::KeepFirst:
-      return " |=: ";
     case LigatureOperation::Replace:
       break;
   }

@@ -193,7 +193,7 @@ void check_named_encoding(const std::string& text, const std::string& file, cons
     std::istringstream words(lines[i].substr(10));
     std::string first, second, arrow, result, end, extra;
     words >> first >> second >> arrow >> result >> end;
-    const bool known_arrow = arrow == "=:" || (greek && (arrow == "=:|" || arrow == "|=:"));
+    const bool known_arrow = arrow == "=:" || (greek && arrow == "=:|");
     check(known_arrow && end == ";" && !(words >> extra), file + ": malformed ligature line");
     const bool boundary = second == "||" && boundary_declared;
     check(font_token(first) && (boundary || font_token(second)) && font_token(result),
