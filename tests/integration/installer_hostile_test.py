@@ -52,14 +52,14 @@ TOOLS = {"pdflatex": "texlive-latex-base", "afm2tfm": "texlive-binaries", "vptov
 NOT_ONE_FAMILY, UNSAFE_NAME, SHADOWS_A_FILE = 4, 11, 12
 
 # What a name that became live TeX code would do: with -shell-escape make
-# the file x, write y.tex, read s.tex (which sets the sentinel word). All
+# the file x, write y.tex, read zq.tex (which sets the sentinel word). All
 # relative, so that a run in the document's directory would leave them
-# there; a run of the proof at install time fails to find s.tex.
-PAYLOAD = r"\immediate\write18{touch x}\immediate\openout1=y\input{s}"
+# there; a run of the proof at install time fails to find zq.tex.
+PAYLOAD = r"\immediate\write18{touch x}\immediate\openout1=y\input{zq}"
 SENTINEL_WORD = "XYZZYSENTINEL"
 SENTINEL_SOURCE = SENTINEL_WORD + "\n"
 # The same in ^^ notation: ^^5c is a backslash, ^^7b and ^^7d braces.
-CARET_PAYLOAD = "^^5cimmediate^^5cwrite18^^7btouch x^^7d^^5cinput^^7bs^^7d"
+CARET_PAYLOAD = "^^5cimmediate^^5cwrite18^^7btouch x^^7d^^5cinput^^7bzq^^7d"
 
 
 @dataclass
@@ -101,7 +101,7 @@ CASES = [
     Case("style, full and PostScript names of a TrueType font", style="Regular\n" + PAYLOAD,
          full="Test Face\n" + PAYLOAD, ps='X" 4 ExtendFont "'),
     Case("a file name with \\input and ^^", file="DejaVu\\input{^^2fetc^^2fhostname}.ttf"),
-    Case("a file name with a line break and %", file="Evil\n\\input{s}%.ttf"),
+    Case("a file name with a line break and %", file="Evil\n\\input{zq}%.ttf"),
     Case("a file name with brackets, # and $", file="Test Face [1] #2 $.ttf"),
     # Refused.
     Case("family LMR shadows Latin Modern", family="LMR", refusal=(SHADOWS_A_FILE, "{found t1lmr.fd}")),
@@ -174,13 +174,12 @@ def inside(path, roots):
     return any(path == root or path.startswith(root + os.sep) for root in roots)
 
 
-def check_recorded(failures, label, directory, stem, tree, trees):
-    """The .fls: files read only in the tree, the directory and TeX's trees;
-    files written only in the directory."""
-    fls = directory / f"{stem}.fls"
+def check_recorded(failures, label, fls, readable, writable):
+    """The .fls: files read only in the directories `readable`, written only
+    in `writable` (real paths), and zq.tex never read."""
     if not failures.check(fls.is_file(), f"{label}: no {fls.name}"):
         return
-    pwd, reads, writes = str(directory), [], []
+    pwd, reads, writes = str(fls.parent), [], []
     for line in fls.read_text(encoding="utf-8", errors="surrogateescape").splitlines():
         kind, _, name = line.partition(" ")
         if kind == "PWD":
@@ -188,20 +187,19 @@ def check_recorded(failures, label, directory, stem, tree, trees):
         elif kind in ("INPUT", "OUTPUT"):
             real = os.path.realpath(os.path.join(pwd, name))
             (reads if kind == "INPUT" else writes).append(real)
-    here = os.path.realpath(directory)
-    foreign = [p for p in reads if not inside(p, [here, os.path.realpath(tree)] + trees)]
+    foreign = [p for p in reads if not inside(p, readable)]
     failures.check(not foreign, f"{label}: files read outside the tree and TeX's trees: {foreign[:5]}")
-    failures.check(not [p for p in reads if os.path.basename(p) == "s.tex"], f"{label}: s.tex was read")
-    stray = [p for p in writes if not inside(p, [here])]
+    failures.check(not [p for p in reads if os.path.basename(p) == "zq.tex"], f"{label}: zq.tex was read")
+    stray = [p for p in writes if not inside(p, writable)]
     failures.check(not stray, f"{label}: files written outside the document's directory: {stray[:5]}")
 
 
 def compile_checked(failures, label, source, tree, trees, shell_escape):
     """Compiles a copy of `source` alone in a fresh directory beside the
-    sentinel input s.tex; returns the PDF's text, or None."""
+    sentinel input zq.tex; returns the PDF's text, or None."""
     directory = tc.fresh_directory(source.parent / f"{source.stem}-{'shell' if shell_escape else 'plain'}")
     shutil.copy(source, directory / source.name)
-    (directory / "s.tex").write_text(SENTINEL_SOURCE)
+    (directory / "zq.tex").write_text(SENTINEL_SOURCE)
     command = ["pdflatex", "-interaction=nonstopmode", "-halt-on-error", "-recorder"]
     command += ["-shell-escape"] if shell_escape else ["-no-shell-escape"]
     status, console, err = tc.run(command + [source.name], cwd=directory,
@@ -212,8 +210,9 @@ def compile_checked(failures, label, source, tree, trees, shell_escape):
     pdf = directory / f"{source.stem}.pdf"
     ok = failures.check(status == 0 and not errors and pdf.is_file(),
                         f"{label}: pdflatex status {status}, {errors[:3]} {console[-800:]}")
-    check_recorded(failures, label, directory, source.stem, tree, trees)
-    expected = {f"{source.stem}{suffix}" for suffix in (".tex", ".aux", ".log", ".pdf", ".fls")} | {"s.tex"}
+    here = os.path.realpath(directory)
+    check_recorded(failures, label, directory / f"{source.stem}.fls", [here, os.path.realpath(tree)] + trees, [here])
+    expected = {f"{source.stem}{suffix}" for suffix in (".tex", ".aux", ".log", ".pdf", ".fls")} | {"zq.tex"}
     extra = sorted(p.name for p in directory.iterdir() if p.name not in expected)
     failures.check(not extra, f"{label}: the document's directory holds {extra} afterwards")
     if not ok:
@@ -294,7 +293,14 @@ def run_case(failures, case, installer, slotwright, work, trees, reference):
     # A font of metrics only is refused with --proof before its names are read.
     proof = [] if case.kind == "afm" else ["--proof"]
     command = [sys.executable, installer, "-e", "T1"] + proof + case.options + [str(font)]
-    status, out, err = tc.run(command, cwd=workdir, env={"SLOTWRIGHT": slotwright, "TMPDIR": str(tmp)})
+    # The proof's pdflatex at install time runs with -recorder, its .fls kept.
+    recorded = tc.fresh_directory(workdir / "recorded")
+    wrapper = tc.fresh_directory(workdir / "bin") / "pdflatex"
+    wrapper.write_text(f"#!/bin/sh\n{shutil.which('pdflatex')} -recorder \"$@\"\nstatus=$?\n"
+                       f"cp *.fls {recorded}/ 2>/dev/null\nexit $status\n")
+    wrapper.chmod(0o755)
+    env = {"SLOTWRIGHT": slotwright, "TMPDIR": str(tmp), "PATH": f"{wrapper.parent}{os.pathsep}{os.environ['PATH']}"}
+    status, out, err = tc.run(command, cwd=workdir, env=env)
     failures.check(not list(tmp.iterdir()), f"{case.name}: the scratch directory is left behind")
     tree = workdir / "texmf"
     if case.refusal:
@@ -310,7 +316,7 @@ def run_case(failures, case, installer, slotwright, work, trees, reference):
         failures.check(status == expected and lines and lines[0].startswith("slotwright-install: ")
                        and phrase in err, f"{case.name}: status {status} (expected {expected}, naming {phrase!r}): "
                        f"{err[-600:]!r}")
-        written = [p.name for p in workdir.iterdir() if p.name not in ("fonts", "tmp")]
+        written = [p.name for p in workdir.iterdir() if p.name not in ("fonts", "tmp", "recorded", "bin")]
         failures.check(not written, f"{case.name}: refused, but {written} are written")
         failures.note(f"{case.name}: refused, {lines[0] if lines else ''}")
         return reference
@@ -326,6 +332,12 @@ def run_case(failures, case, installer, slotwright, work, trees, reference):
         status, text, err = tc.run(["pdftotext", "-enc", "UTF-8", str(proof_pdf), "-"], cwd=workdir)
         failures.check(SENTINEL_WORD not in text, f"{case.name}: the proof shows the sentinel word")
     words = check_generated(failures, case, tree, nfss, proof_tex if proof_tex.is_file() else None, reference)
+    if proof:
+        # At install time the proof is compiled in the scratch directory,
+        # against the new tree there.
+        scratch = os.path.realpath(tmp)
+        check_recorded(failures, f"{case.name}: the proof at install time", recorded / f"{nfss}-proof.fls",
+                       [scratch] + trees, [scratch])
 
     doc = tc.fresh_directory(workdir / "doc") / "test.tex"
     doc.write_text(document(nfss, case.command))
