@@ -40,13 +40,14 @@ import texchecks as tc  # noqa: E402
 try:
     from fontTools.agl import UV2AGL
     from fontTools.fontBuilder import FontBuilder
+    from fontTools.pens.t2CharStringPen import T2CharStringPen
     from fontTools.pens.ttGlyphPen import TTGlyphPen
 except ImportError:
     FontBuilder = None
 
 URW = Path("/usr/share/fonts/type1/urw-base35")
 TOOLS = {"pdflatex": "texlive-latex-base", "afm2tfm": "texlive-binaries", "vptovf": "texlive-binaries",
-         "ttf2afm": "texlive-binaries", "kpsewhich": "texlive-binaries", "pdffonts": "poppler-utils",
+         "ttf2afm": "texlive-binaries", "cfftot1": "lcdf-typetools", "kpsewhich": "texlive-binaries", "pdffonts": "poppler-utils",
          "pdftotext": "poppler-utils"}
 
 NOT_ONE_FAMILY, UNSAFE_NAME, SHADOWS_A_FILE = 4, 11, 12
@@ -70,10 +71,12 @@ class Case:
     full: str = "Test Face Regular"      # name ID 4
     ps: str = "TestFace-Regular"         # name ID 6
     file: str = "TestFace-Regular.ttf"
-    # "ttf": made with fontTools; "t1": Nimbus Sans's .t1 and .afm under the
-    # file name; "afm": Nimbus Sans's AFM alone with the FontName and
+    # "ttf", "otf": made with fontTools (CFF outlines named ps); "t1": Nimbus
+    # Sans's .t1 and .afm under the file name (the AFM's FontName ps when
+    # ps_in_afm); "afm": Nimbus Sans's AFM alone with the FontName and
     # FamilyName given.
     kind: str = "ttf"
+    ps_in_afm: bool = False
     options: list = field(default_factory=list)
     # A refusal: (status, phrase in standard error); "{found NAME}" stands
     # for the file kpsewhich finds of NAME.
@@ -113,6 +116,10 @@ CASES = [
     Case("font file cmr10.t1", file="cmr10.t1", kind="t1", refusal=(SHADOWS_A_FILE, "{found cmr10.pfb}")),
     Case("a PostScript name with a map line's quotes", file="Evil-Regular.afm", kind="afm",
          ps='X" 4 ExtendFont "', refusal=(UNSAFE_NAME, 'the PostScript name \'X" 4 ExtendFont "\'')),
+    Case("an OpenType font's PostScript name with quotes", file="Evil-Regular.otf", kind="otf",
+         ps='X" 4 ExtendFont "', refusal=(UNSAFE_NAME, 'the PostScript name \'X" 4 ExtendFont "\'')),
+    Case("a Type 1 font's AFM FontName with a blank", file="Evil-Regular.t1", kind="t1", ps="Evil Regular",
+         ps_in_afm=True, refusal=(UNSAFE_NAME, "the PostScript name 'Evil Regular'")),
     Case("a PostScript name of 128 bytes", file="Long-Regular.afm", kind="afm", ps="A" * 128,
          refusal=(UNSAFE_NAME, "the PostScript name 'AAAAAAAA")),
     Case("--family with a line break", options=["--family", "Evil\nx"], refusal=(NOT_ONE_FAMILY, "not a family name")),
@@ -121,24 +128,28 @@ CASES = [
 ]
 
 
-def square():
-    pen = TTGlyphPen(None)
+def square(cff):
+    pen = T2CharStringPen(500, None) if cff else TTGlyphPen(None)
     pen.moveTo((50, 0))
     pen.lineTo((450, 0))
     pen.lineTo((450, 600))
     pen.lineTo((50, 600))
     pen.closePath()
-    return pen.glyph()
+    return pen.getCharString() if cff else pen.glyph()
 
 
-def build_truetype(path, case):
-    """A TrueType font of the printable ASCII letters, every glyph a box."""
+def build_sfnt(path, case, cff=False):
+    """A TrueType or CFF OpenType font of the printable ASCII letters, every
+    glyph a box."""
     codes = {0x20: "space", **{code: UV2AGL[code] for code in range(0x21, 0x7F)}}
     names = [".notdef"] + list(codes.values())
-    builder = FontBuilder(1000, isTTF=True)
+    builder = FontBuilder(1000, isTTF=not cff)
     builder.setupGlyphOrder(names)
     builder.setupCharacterMap(codes)
-    builder.setupGlyf({name: square() for name in names})
+    if cff:
+        builder.setupCFF(case.ps, {"FullName": case.full}, {name: square(True) for name in names}, {})
+    else:
+        builder.setupGlyf({name: square(False) for name in names})
     builder.setupHorizontalMetrics({name: (500, 0) for name in names})
     builder.setupHorizontalHeader(ascent=800, descent=-200)
     builder.setupNameTable({"familyName": case.family, "styleName": case.style, "fullName": case.full,
@@ -150,16 +161,18 @@ def build_truetype(path, case):
 
 def make_font(case, folder):
     path = folder / case.file
-    if case.kind == "ttf":
-        build_truetype(path, case)
-    elif case.kind == "t1":
-        shutil.copy(URW / "NimbusSans-Regular.t1", path)
-        shutil.copy(URW / "NimbusSans-Regular.afm", path.with_suffix(".afm"))
-    else:
-        text = (URW / "NimbusSans-Regular.afm").read_text(encoding="latin-1")
-        text = re.sub(r"^FontName .*$", lambda m: f"FontName {case.ps}", text, flags=re.M)
-        text = re.sub(r"^FamilyName .*$", lambda m: f"FamilyName {case.family}", text, flags=re.M)
-        path.write_text(text, encoding="latin-1")
+    if case.kind in ("ttf", "otf"):
+        build_sfnt(path, case, cff=case.kind == "otf")
+        return path
+    afm = (URW / "NimbusSans-Regular.afm").read_text(encoding="latin-1")
+    if case.kind == "afm" or case.ps_in_afm:
+        afm = re.sub(r"^FontName .*$", lambda m: f"FontName {case.ps}", afm, flags=re.M)
+    if case.kind == "afm":
+        afm = re.sub(r"^FamilyName .*$", lambda m: f"FamilyName {case.family}", afm, flags=re.M)
+        path.write_text(afm, encoding="latin-1")
+        return path
+    shutil.copy(URW / "NimbusSans-Regular.t1", path)
+    path.with_suffix(".afm").write_text(afm, encoding="latin-1")
     return path
 
 
