@@ -280,9 +280,12 @@ class MapAndPackageTest(unittest.TestCase):
     def test_package(self):
         text = si.sty_text(nimbus_family(), ["T1", "TS1"], 9)
         for line in ("\\ProvidesPackage{nimbusroman}[2026/12/01 v1.05 Nimbus Roman (slotwright-install)]",
-                     "\\def\\nimbusroman@role{rm}",
-                     "\\DeclareOption{sf}{\\def\\nimbusroman@role{sf}}",
-                     "\\expandafter\\renewcommand\\csname\\nimbusroman@role default\\endcsname{nimbusroman}",
+                     "\\@namedef{nimbusroman@role}{rm}",
+                     "\\DeclareOption{sf}{\\@namedef{nimbusroman@role}{sf}}",
+                     "\\expandafter\\renewcommand\\csname\\@nameuse{nimbusroman@role}default\\endcsname{nimbusroman}",
+                     "\\@ifundefined{nimbusromanfamily}{\\@namedef{nimbusromanfamily}{\\fontfamily{nimbusroman}"
+                     "\\selectfont}}{\\PackageWarningNoLine{nimbusroman}{\\string\\nimbusromanfamily\\space is "
+                     "defined already and is left as it is}}",
                      "  \\ifnum\\pdfoutput>0 \\pdfmapfile{=nimbusroman.map}\\fi",
                      "  \\DeclareEncodingSubset{TS1}{nimbusroman}{9}"):
             self.assertIn(line, text.splitlines())

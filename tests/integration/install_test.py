@@ -218,6 +218,8 @@ def installer_statuses(installer, slotwright, workdir):
     shutil.copy(SAMPLE, workdir / "Quillon-Regular.afm")
     (workdir / "Quillon-Regular.pfb").write_bytes(b"\x80\x01\x00\x00\x00\x00\x80\x03")
     (workdir / "Other-Regular.afm").write_text(SAMPLE.read_text().replace("FamilyName Quillon", "FamilyName Other"))
+    (workdir / "Evil-Regular.afm").write_text(SAMPLE.read_text().replace("FontName Quillon-Regular",
+                                                                         'FontName X" 4 ExtendFont "'))
     (workdir / "notes.txt").write_text("not a font\n")
     (workdir / "occupied").write_text("a file where the tree would go\n")
     fakes = tc.fresh_directory(workdir / "fakes")
@@ -228,7 +230,13 @@ def installer_statuses(installer, slotwright, workdir):
     fake_program(succeeding, "vptovf", ': > "$2"; : > "$3"\n')
     fake_program(fakes, "afm2tfm", "echo 'afm2tfm: cannot read the metrics' >&2; exit 1\n")
     fake_program(fakes, "pdflatex", 'for last; do :; done; echo "! Emergency stop." > "${last%.tex}.log"; exit 1\n')
-    fake_program(fakes, "kpsewhich", "echo '{$HOME/texmf,/elsewhere}'\n")
+    # The lookup of the names to install (-all) finds TeX's configuration
+    # only; any other question gets a search path.
+    fake_program(fakes, "kpsewhich", '[ "$1" = -all ] && { echo /fake/texmf.cnf; exit 0; }\n'
+                 "echo '{$HOME/texmf,/elsewhere}'\n")
+    # One that finds a package of the family's name elsewhere.
+    shadowing = tc.fresh_directory(workdir / "shadowing")
+    fake_program(shadowing, "kpsewhich", "echo /fake/texmf.cnf; echo /elsewhere/tex/latex/quillon/quillon.sty\n")
     fake_program(fakes, "updmap-user", "exit 0\n")
     fake_program(fakes, "slotwright", f'[ "$1" = --help ] && exec {slotwright} --help\n'
                  "echo 'Quillon-Regular is not found' >&2; exit 3\n")
@@ -250,6 +258,8 @@ def installer_statuses(installer, slotwright, workdir):
         8: (["-e", "T1", "--proof", "Quillon-Regular.afm"], {"PATH": quiet}),
         9: (["-e", "T1", "--texmf", "occupied/texmf", "Quillon-Regular.afm"], {"PATH": quiet}),
         10: (["-e", "T1", "--user", "Quillon-Regular.afm"], {"PATH": quiet}),
+        11: (["-e", "T1", "Evil-Regular.afm"], {"PATH": quiet}),
+        12: (["-e", "T1", "Quillon-Regular.afm"], {"PATH": f"{shadowing}{os.pathsep}{quiet}"}),
     }
     results = {}
     for expected, (arguments, env) in calls.items():
@@ -290,7 +300,7 @@ def check_installer(failures, stage, work, env):
     phrases = {1: "no font files given", 2: "a program is missing", 3: "not a font file this installer takes",
                4: "the fonts belong to", 5: "is a code page, not a TeX font encoding", 6: "slotwright failed",
                7: "afm2tfm failed", 8: "pdflatex failed on the proof", 9: "cannot be written",
-               10: "not one directory"}
+               10: "not one directory", 11: "cannot go into a map line", 12: "is found already at"}
     for number, (status, first, err) in sorted(results.items()):
         if number == 0:
             failures.check(status == 0 and "no font file found" in first,
