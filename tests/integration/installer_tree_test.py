@@ -17,6 +17,7 @@ Cases:
   proof    --proof whose proof cannot be copied out: status 15, the tree
            replaced and ls-R renewed
   messages a file size limit names the file written; --texmf through a file
+  map      the manifest records how the map was enabled
 
 The installer is parked at a named step with SLOTWRIGHT_INSTALL_TEST_PAUSE
 and interrupted there, so that every fault is made at a known place.
@@ -47,7 +48,8 @@ PFB = Path("/usr/share/fonts/X11/Type1")
 REGULAR = URW / "NimbusRoman-Regular.t1"
 BOLD = URW / "NimbusRoman-Bold.t1"
 TOOLS = {"afm2tfm": "texlive-binaries", "vptovf": "texlive-binaries", "pdflatex": "texlive-latex-base",
-         "mktexlsr": "texlive-binaries", "kpsewhich": "texlive-binaries", "pdffonts": "poppler-utils"}
+         "mktexlsr": "texlive-binaries", "kpsewhich": "texlive-binaries", "pdffonts": "poppler-utils",
+         "updmap-user": "texlive-base"}
 FAMILY = "nimbusroman"
 EXIT_LOCKED, EXIT_WITHOUT_PROOF = 14, 15
 
@@ -322,7 +324,31 @@ def case_messages(runs, failures):
     failures.check(code == 1 and "--texmf is empty" in err, f"--texmf '': {code} {err!r}")
 
 
-CASES = {"signals": case_signals, "kill": case_kill, "lock": case_lock, "keep": case_keep, "proof": case_proof,
+def case_map(runs, failures):
+    """The manifest says how the map was enabled: by updmap-user, or not
+    (when updmap-user fails, or without --user)."""
+    home = runs.workdir / "home"
+    runs.env.update(HOME=str(home), TEXMFHOME=str(home / "texmf"), TEXMFVAR=str(home / "texmf-var"),
+                    TEXMFCONFIG=str(home / "texmf-config"))
+    manifest = home / f"texmf/slotwright/{FAMILY}.json"
+    code, out, err = runs.run(OLD + ["--user"])
+    failures.check(code == 0 and json.loads(manifest.read_text())["map"] == "user",
+                   f"--user: status {code}, {err}")
+    code, out, err = runs.run(OLD + ["--texmf", "texmf"])
+    failures.check(code == 0 and json.loads((runs.tree / f"slotwright/{FAMILY}.json").read_text())["map"] == "none",
+                   f"--texmf: status {code}, {err}")
+    # A tree whose map was never enabled, and an updmap-user that fails.
+    shutil.rmtree(home)
+    fakes = tc.fresh_directory(runs.workdir / "fakes")
+    (fakes / "updmap-user").write_text("#!/bin/sh\necho 'updmap-user: cannot write' >&2\nexit 1\n")
+    (fakes / "updmap-user").chmod(0o755)
+    runs.env["PATH"] = f"{fakes}{os.pathsep}{os.environ.get('PATH', '')}"
+    code, out, err = runs.run(OLD + ["--user"])
+    failures.check(code == 10 and "updmap-user failed" in err and json.loads(manifest.read_text())["map"] == "none",
+                   f"a failing updmap-user: status {code}, {err!r}, manifest {manifest.read_text()[-80:]!r}")
+
+
+CASES = {"map": case_map, "signals": case_signals, "kill": case_kill, "lock": case_lock, "keep": case_keep, "proof": case_proof,
          "messages": case_messages}
 
 
