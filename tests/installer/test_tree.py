@@ -146,12 +146,8 @@ class PlanTest(unittest.TestCase):
         self.assertEqual(plan.replaced_foreign, [])
         self.assertEqual(plan.install[-1], MANIFEST)
 
-        (trees.root / f"{ENC}/A-ts1.enc").write_bytes(self.old_ts1())
+        (trees.root / f"{ENC}/A-ts1.enc").write_bytes(Trees.OLD[f"{ENC}/A-ts1.enc"])
         self.assertEqual(trees.plan().remove, [f"{ENC}/A-ts1.enc"])
-
-    @staticmethod
-    def old_ts1():
-        return Trees.OLD[f"{ENC}/A-ts1.enc"]
 
     def test_a_tree_without_a_manifest_loses_nothing(self):
         for manifest in (None, "{not json", json.dumps({"family": "other", "files": {}}),
@@ -175,16 +171,12 @@ class PlanTest(unittest.TestCase):
         outside.write_bytes(b"precious")
         other = "fonts/enc/dvips/other/B-t1.enc"
         manifest = json.loads((trees.root / MANIFEST).read_text())
-        manifest["files"].update({"../precious": sha(b"precious"), other: sha(self.other_bytes()),
+        manifest["files"].update({"../precious": sha(b"precious"), other: sha(Trees.USER[other]),
                                   f"{ENC}/../../../../precious": sha(b"precious")})
         (trees.root / MANIFEST).write_text(json.dumps(manifest))
         trees.replace()
         self.assertEqual(outside.read_bytes(), b"precious")
-        self.assertEqual((trees.root / other).read_bytes(), self.other_bytes())
-
-    @staticmethod
-    def other_bytes():
-        return Trees.USER["fonts/enc/dvips/other/B-t1.enc"]
+        self.assertEqual((trees.root / other).read_bytes(), Trees.USER[other])
 
     def test_a_directory_in_the_way_is_refused(self):
         trees = Trees(self)
@@ -444,6 +436,31 @@ class LockTest(unittest.TestCase):
             self.assertEqual(result.returncode, -signal.SIGKILL)
             with si.TreeLock(root, wait=0.2):
                 self.assertTrue((root / "slotwright/.holder").read_text().startswith(f"{os.getpid()}\n"))
+
+
+class SignalTest(unittest.TestCase):
+    def setUp(self):
+        previous = {signum: signal.getsignal(signum) for signum in si.INTERRUPTING_SIGNALS}
+        self.addCleanup(lambda: [signal.signal(s, h) for s, h in previous.items()])
+        si.catch_signals()
+
+    def test_a_held_block_runs_to_its_end(self):
+        steps = []
+        with self.assertRaises(si.Interrupted) as caught:
+            with si.signals_held():
+                os.kill(os.getpid(), signal.SIGTERM)
+                with si.signals_held():
+                    os.kill(os.getpid(), signal.SIGHUP)
+                    steps.append("inner")
+                steps.append("outer")
+        self.assertEqual(steps, ["inner", "outer"])
+        self.assertEqual(caught.exception.signum, signal.SIGTERM)
+        # Outside a held block a signal stops the program where it is.
+        with self.assertRaises(si.Interrupted):
+            os.kill(os.getpid(), signal.SIGINT)
+            for _ in range(1000):
+                steps.append("after")
+        self.assertLess(len(steps), 100)
 
 
 class WriteFailureTest(unittest.TestCase):
