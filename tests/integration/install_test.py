@@ -9,6 +9,7 @@ Usage: install_test.py --build DIR --config CONFIG --work DIR
 """
 
 import argparse
+import fcntl
 import os
 import re
 import resource
@@ -244,6 +245,18 @@ def installer_statuses(installer, slotwright, workdir):
                            if not (Path(d) / "slotwright").exists())
     broken = f"{fakes}{os.pathsep}{succeeding}{os.pathsep}{path}"
     quiet = f"{succeeding}{os.pathsep}{fakes}{os.pathsep}{path}"
+    # A pdflatex that makes the proof, which cannot be copied out: a
+    # directory has its name.
+    proofing = tc.fresh_directory(workdir / "proofing")
+    fake_program(proofing, "pdflatex", 'for last; do :; done; : > "${last%.tex}.log"; : > "${last%.tex}.pdf"\n')
+    (tc.fresh_directory(workdir / "proofless") / "quillon-proof.pdf").mkdir()
+    # A tree whose journal is not one this installer wrote.
+    (workdir / "unfinished/texmf/slotwright").mkdir(parents=True)
+    (workdir / "unfinished/texmf/slotwright/.journal").write_text("not a journal\n")
+    # A tree another install holds (the lock is this process's).
+    (workdir / "locked/texmf").mkdir(parents=True)
+    lock = os.open(workdir / "locked/texmf", os.O_RDONLY | os.O_DIRECTORY)
+    fcntl.flock(lock, fcntl.LOCK_EX)
     # A search path with Python only, for the installer itself.
     nothing = tc.fresh_directory(workdir / "python-only")
     os.symlink(os.path.realpath(sys.executable), nothing / "python3")
@@ -260,6 +273,10 @@ def installer_statuses(installer, slotwright, workdir):
         10: (["-e", "T1", "--user", "Quillon-Regular.afm"], {"PATH": quiet}),
         11: (["-e", "T1", "Evil-Regular.afm"], {"PATH": quiet}),
         12: (["-e", "T1", "Quillon-Regular.afm"], {"PATH": f"{shadowing}{os.pathsep}{quiet}"}),
+        14: (["-e", "T1", "--texmf", "locked/texmf", "Quillon-Regular.afm"], {"PATH": quiet}),
+        15: (["-e", "T1", "--proof", "--texmf", "proofless/texmf", "Quillon-Regular.afm"],
+             {"PATH": f"{proofing}{os.pathsep}{quiet}"}),
+        16: (["-e", "T1", "--texmf", "unfinished/texmf", "Quillon-Regular.afm"], {"PATH": quiet}),
     }
     results = {}
     for expected, (arguments, env) in calls.items():
@@ -267,6 +284,7 @@ def installer_statuses(installer, slotwright, workdir):
         full.update(env)
         status, out, err = tc.run([installer] + arguments, cwd=workdir, env=full)
         results[expected] = (status, err.splitlines()[0] if err else "", err)
+    os.close(lock)
     # The sample font alone: its metrics are installed, and the run says
     # that the font file is missing.
     alone = tc.fresh_directory(workdir / "alone")
@@ -300,7 +318,8 @@ def check_installer(failures, stage, work, env):
     phrases = {1: "no font files given", 2: "a program is missing", 3: "not a font file this installer takes",
                4: "the fonts belong to", 5: "is a code page, not a TeX font encoding", 6: "slotwright failed",
                7: "afm2tfm failed", 8: "pdflatex failed on the proof", 9: "cannot be written",
-               10: "not one directory", 11: "cannot go into a map line", 12: "is found already at"}
+               10: "not one directory", 11: "cannot go into a map line", 12: "is found already at",
+               14: "is in use by another install", 15: "but its proof is not", 16: "unfinished"}
     for number, (status, first, err) in sorted(results.items()):
         if number == 0:
             failures.check(status == 0 and "no font file found" in first,

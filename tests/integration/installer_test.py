@@ -24,6 +24,8 @@ Exits 77 (skipped) when a TeX tool or a font is missing.
 """
 
 import argparse
+import hashlib
+import json
 import os
 import re
 import shutil
@@ -320,9 +322,15 @@ def check_family(failures, installer, key, work, proof=True):
     files = sorted(str(p.relative_to(tree)) for p in tree.rglob("*") if p.is_file())
     expected_dirs = {f"fonts/enc/dvips/{family.name}", f"fonts/tfm/public/{family.name}",
                      f"fonts/vf/public/{family.name}", f"fonts/map/pdftex/{family.name}",
-                     f"tex/latex/{family.name}", family.font_directory}
+                     f"tex/latex/{family.name}", family.font_directory, "slotwright"}
     failures.check({str(Path(f).parent) for f in files} == expected_dirs,
                    f"directories {sorted({str(Path(f).parent) for f in files})}")
+    # The manifest lists every other file, with its SHA-256.
+    manifest = json.loads((tree / f"slotwright/{family.name}.json").read_text())
+    failures.check(manifest["files"] == {f: hashlib.sha256((tree / f).read_bytes()).hexdigest()
+                                         for f in files if not f.startswith("slotwright/")}
+                   and manifest["encodings"] == encodings and len(manifest["fonts"]) == members,
+                   f"the manifest does not record the install: {sorted(manifest)}")
     fds = sorted(f for f in files if f.endswith(".fd"))
     failures.check(fds == sorted(f"tex/latex/{family.name}/{e.lower()}{family.name}.fd" for e in encodings),
                    f".fd files {fds}")
