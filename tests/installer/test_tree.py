@@ -529,7 +529,7 @@ class ManifestTest(unittest.TestCase):
             path = Path(base) / "Demo.ttf"
             builder.save(str(path))
             member = si.Member("Demo", si.StyleFacts(), "truetype", path)
-            self.assertEqual(si.font_version(member), "Version 2.037;?x")
+            self.assertEqual(si.font_version(member), "Version 2.037;\\nx")
 
 
 class CommandLineTest(unittest.TestCase):
