@@ -48,6 +48,10 @@ bool same_file_name(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::string first_dump_file_name(const Options& options) {
+  return dump_file_name(options, dump_prefix(options), 0);
+}
+
 void check_dump_names(RunContext& run, const Font& font) {
   const Options& options = run.options;
   if (options.encoding_name.empty()) return;
