@@ -134,6 +134,13 @@ std::string tex_printable(std::string_view text) {
   return printable;
 }
 
+std::string tex_font_name(std::string_view encoding_file_stem) {
+  std::string name(encoding_file_stem);
+  for (char& c : name)
+    if (c == '.') c = '-';
+  return name;
+}
+
 std::string shown_text(std::string_view text) {
   std::string shown;
   shown.reserve(text.size());

@@ -37,6 +37,11 @@ std::string proof_end();
 /// break or control byte.
 std::string tex_printable(std::string_view text);
 
+/// The TeX font that `\font` loads and the map line ties to the files, for
+/// the name of its encoding file without ".enc": TeX reads a font's name
+/// only up to its first ".", so each "." is written as "-".
+std::string tex_font_name(std::string_view encoding_file_stem);
+
 /// `text` as a title may show it, whatever a font or a file name brings:
 /// printable ASCII without \ { } % # ^ ~ $ & _, every other byte as "?".
 std::string shown_text(std::string_view text);

@@ -108,15 +108,17 @@ TEST(AcceptedProofName, DirectoryPartsAreNotNamed) {
   std::filesystem::create_directories("out dir");
   write_file("my fonts%{x}/F+x.y_z-1.afm", testing::afm_with_glyphs({"A"}));
   ASSERT_EQ(run_slotwright({"my fonts%{x}/F+x.y_z-1.afm", "-n", "t1", "-p"}).status, 0);
-  EXPECT_NE(read_file("my fonts%{x}/F+x.y_z-1-t1.tex").find("\\pdfmapline{+F+x.y_z-1-t1 <F+x.y_z-1-t1.enc <F+x.y_z-1.ttf}\n"),
+  EXPECT_NE(read_file("my fonts%{x}/F+x.y_z-1-t1.tex").find("\\pdfmapline{+F+x-y_z-1-t1 <F+x.y_z-1-t1.enc <F+x.y_z-1.ttf}\n"),
             std::string::npos);
   ASSERT_EQ(run_slotwright({"my fonts%{x}/F+x.y_z-1.afm", "-n", "t1", "-p", "-o", "out dir/G"}).status, 0);
   EXPECT_NE(read_file("out dir/G.tex").find("\\pdfmapline{+G <G.enc <F+x.y_z-1.ttf}\n"), std::string::npos);
   ASSERT_EQ(run_slotwright({"my fonts%{x}/F+x.y_z-1.afm", "-d", "-p", "--output-directory", "out dir"}).status, 0);
-  std::string tex_font = "F+x.y_z-1-";
-  tex_font += default_dump_prefix("F+x.y_z-1");
-  const std::string map_line = "\\pdfmapline{+" + tex_font + "0 <" + tex_font + "0.enc <F+x.y_z-1.ttf}\n";
-  EXPECT_NE(read_file("out dir/" + tex_font + "-dump.tex").find(map_line), std::string::npos);
+  const std::string prefix = default_dump_prefix("F+x.y_z-1");
+  std::string map_line = "\\pdfmapline{+F+x-y_z-1-";
+  map_line.append(prefix).append("0 <F+x.y_z-1-").append(prefix).append("0.enc <F+x.y_z-1.ttf}\n");
+  std::string proof = "out dir/F+x.y_z-1-";
+  proof.append(prefix).append("-dump.tex");
+  EXPECT_NE(read_file(proof).find(map_line), std::string::npos);
   write_file("My Font.afm", testing::afm_with_glyphs({"A"}));
   EXPECT_EQ(run_slotwright({"My Font.afm", "-n", "t1"}).status, 0);
   EXPECT_EQ(run_slotwright({"My Font.afm", "-d"}).status, 0);
@@ -132,6 +134,27 @@ TEST(AcceptedProofName, OtherFaultsKeepTheirStatus) {
   for (int i = 0; i < 300; ++i) glyphs.push_back(std::string(1, 'g').append(std::to_string(i)));
   write_file("F.afm", testing::afm_with_glyphs(glyphs));
   EXPECT_EQ(run_slotwright({"F.afm", "-n", "t1", "-d", "t", "-p"}).status, 19);
+}
+
+// TeX reads a font's name up to its first dot: the TeX font of a proof
+// writes each "." as "-", while the map line names the files as they are.
+TEST(AcceptedProofName, TexFontNameHasNoDot) {
+  ScratchDirectory dir;
+  write_file("Times.Roman.afm", testing::afm_with_glyphs({"A"}));
+  ASSERT_EQ(run_slotwright({"Times.Roman.afm", "-n", "t1", "-p", "pfb", "-o", "v1.2"}).status, 0);
+  const std::string proof = read_file("v1.2.tex");
+  EXPECT_NE(proof.find("\\pdfmapline{+v1-2 <v1.2.enc <Times.Roman.pfb}\n\\font\\midf=v1-2 at 14pt\n"),
+            std::string::npos);
+  EXPECT_EQ(tex_font_name("a.b.c+d_e-f"), "a-b-c+d_e-f");
+}
+
+// afm2tfm stops at a "+" in an encoding's name, or reads on for ever: the
+// header writes it as "_", as it does every byte that ends a name token.
+TEST(EncodingHeader, HasNoPlus) {
+  ScratchDirectory dir;
+  write_file("C++Sans+.afm", testing::afm_with_glyphs({"A"}));
+  ASSERT_EQ(run_slotwright({"C++Sans+.afm", "-n", "t1"}).status, 0);
+  EXPECT_EQ(testing::read_lines("C++Sans+-t1.enc").front(), "/C__Sans_T1 [");
 }
 
 TEST(ProofTitle, ShowsNamesReducedToPlainText) {
