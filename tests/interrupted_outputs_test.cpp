@@ -193,12 +193,13 @@ TEST(DanglingLinks, StayLinksToTheNewFile) {
   write_file("F.afm", testing::afm_with_glyphs({"A"}));
   std::filesystem::create_directories("real");
   std::filesystem::create_directories("out");
+  const std::string absolute = (dir.path / "real/four.enc").string();
   const std::pair<const char*, std::vector<std::pair<const char*, const char*>>> cases[] = {
       // output, links (link, what it holds)
       {"F-t1.enc", {{"F-t1.enc", "real/one.enc"}}},
       {"F-t1.enc", {{"F-t1.enc", "chain"}, {"chain", "real/two.enc"}}},
       {"out/F-t1.enc", {{"out/F-t1.enc", "../real/three.enc"}}},
-      {"F-t1.enc", {{"F-t1.enc", (dir.path / "real/four.enc").c_str()}}},
+      {"F-t1.enc", {{"F-t1.enc", absolute.c_str()}}},
   };
   for (const auto& [output, links] : cases) {
     for (const auto& [link, leads_to] : links) {
