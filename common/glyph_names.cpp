@@ -25,7 +25,7 @@ bool is_safe_glyph_name(GlyphName name) {
 std::string name_token_of(std::string_view name) {
   std::string token(name);
   for (char& c : token)
-    if (TokenBreakers[static_cast<unsigned char>(c)]) c = '_';
+    if (TokenBreakers[static_cast<unsigned char>(c)] || c == '+') c = '_';
   return token;
 }
 

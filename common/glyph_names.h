@@ -32,8 +32,10 @@ constexpr std::size_t LongestSafeName = 127;
 /// never placed in a slot.
 bool is_safe_glyph_name(GlyphName name);
 
-/// `name` with every byte that breaks a name token written as "_": the
-/// header of an encoding file, built from a file name, stays one token.
+/// `name` with every byte that breaks a name token written as "_", and "+"
+/// too, which afm2tfm cannot read in an encoding's name (it stops, or reads
+/// on for ever): the header of an encoding file, built from a file name,
+/// stays one token that every reader of encoding files takes.
 std::string name_token_of(std::string_view name);
 
 /// The code point spelled by a name of one of the three hexadecimal forms:

@@ -53,6 +53,17 @@ void run_named_encoding(RunContext& run, const Font& font);
 /// replace the named run's encoding file or proof.
 void check_dump_names(RunContext& run, const Font& font);
 
+/// With -p, ends the run before anything is written when a file name that
+/// the proof's font-map line and \font must hold as it is (the font file,
+/// each encoding file and with it its TeX font) is not of letters, digits
+/// and . _ + - (status 22). Directory parts are not checked: the proof
+/// names its files without them.
+void check_proof_names(RunContext& run);
+
+/// The encoding file of the dump's first run; the others differ from it
+/// only in the run's number.
+std::string first_dump_file_name(const Options& options);
+
 /// The dump run: every glyph of the font, 256 to an encoding file.
 void run_dump(RunContext& run, const Font& font);
 

@@ -48,6 +48,10 @@ bool same_file_name(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::string first_dump_file_name(const Options& options) {
+  return dump_file_name(options, dump_prefix(options), 0);
+}
+
 void check_dump_names(RunContext& run, const Font& font) {
   const Options& options = run.options;
   if (options.encoding_name.empty()) return;
@@ -87,9 +91,9 @@ void run_dump(RunContext& run, const Font& font) {
     write_output(run, run.output_name, encoding_file_text(vector, std::string(font_name) + run_name),
                  Status::EncodingFileNotOpened);
     if (proof) {
-      const std::string tex_font_name = run.map_name + std::to_string(r);
+      const std::string tex_font = tex_font_name(file_name_part(run.map_name + std::to_string(r)));
       const ProofTable table{.vector = vector,
-                             .tex_font_name = file_name_part(tex_font_name),
+                             .tex_font_name = tex_font,
                              .encoding_file = file_name_part(run.output_name),
                              .font_file = font_file,
                              .font_name = font_name,

@@ -36,7 +36,16 @@ class FileSystem {
 };
 
 /// Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of outputs
-/// still being written before the program ends.
+/// still being written before the program ends. A signal that the caller
+/// set to be ignored stays ignored.
 void remove_temporary_files_on_signals();
+
+/// Called with the name of each step of putting an output in place that a
+/// signal must not spoil: "temporary-created" (the temporary file exists and
+/// is not yet known to the signal handler; the signals are held back) and
+/// "before-rename" (the temporary file is complete). The program observes
+/// none; a test program parks itself there to send a signal at that step.
+using OutputStepObserver = void (*)(std::string_view step);
+void observe_output_steps(OutputStepObserver observer);
 
 }  // namespace slotwright

@@ -51,7 +51,8 @@ constexpr const char* FontFileUsageLines[] = {
 }  // namespace
 
 std::optional<std::string> status_message(Status status, const MessageNames& names) {
-  const std::string afm_name(names.afm_name), output_name(names.output_name), map_name(names.map_name);
+  const std::string afm_name(names.afm_name), output_name(names.output_name), map_name(names.map_name),
+      refused_name(names.refused_name);
   switch (status) {
     case Status::Success: return std::nullopt;
     case Status::EncodingFileNotOpened: return output_name + " cannot be opened";
@@ -73,6 +74,9 @@ std::optional<std::string> status_message(Status status, const MessageNames& nam
     case Status::DumpWouldReplaceNamedRun: return output_name + " would be written by -n and by -d";
     case Status::StandardOutputNotWritten: return "Standard output cannot be written";
     case Status::CoverageWithDump: return "--coverage and -d cannot be combined";
+    case Status::ProofNameRefused:
+      return "The proof's font-map line cannot hold " + refused_name +
+             ": only letters, digits and . _ + - can stand there";
   }
   return std::nullopt;
 }
@@ -114,7 +118,7 @@ std::string encoding_name_list() {
 void report_and_exit(RunContext& run, Status status) { report_and_exit(run, status, ""); }
 
 void report_and_exit(RunContext& run, Status status, const std::string& reason) {
-  const MessageNames names{run.options.afm_name, run.output_name, run.map_name};
+  const MessageNames names{run.options.afm_name, run.output_name, run.map_name, run.refused_name};
   if (auto message = status_message(status, names)) {
     run.standard_error << *message << '\n';
     if (!reason.empty()) run.standard_error << reason << '\n';

@@ -24,6 +24,7 @@ struct MessageNames {
   std::string_view afm_name;
   std::string_view output_name;
   std::string_view map_name;
+  std::string_view refused_name = {};
 };
 
 /// The message of `status`; none for a status that has no message.

@@ -26,8 +26,9 @@ void write_named_proof(RunContext& run, const EncodingVector& vector, const Enco
   // pdfTeX looks for the encoding file, the TFM and the font file beside the
   // proof, so the map line names them without directory parts.
   const std::string font_file = proof_font_file(run);
+  const std::string tex_font = tex_font_name(file_name_part(run.map_name));
   const ProofTable table{.vector = vector,
-                         .tex_font_name = file_name_part(run.map_name),
+                         .tex_font_name = tex_font,
                          .encoding_file = file_name_part(run.output_name),
                          .font_file = font_file,
                          .font_name = file_name_part(run.options.afm_name),

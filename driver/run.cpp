@@ -44,6 +44,7 @@ void run_steps(const std::vector<std::string>& args, RunContext& run) {
     if (run.options.coverage != CoverageRequest::None) {
       run_coverage(run, font);
     } else {
+      check_proof_names(run);
       if (run.options.dump) check_dump_names(run, font);
       if (!run.options.encoding_name.empty()) run_named_encoding(run, font);
       if (run.options.dump) run_dump(run, font);

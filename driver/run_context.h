@@ -35,6 +35,7 @@ struct RunContext {
   Options options;
   std::string output_name;  ///< the encoding file being written
   std::string map_name;     ///< the TeX font name of the proof being written
+  std::string refused_name; ///< what a proof cannot name, as its message says it
   /// The suffix of the font file read, which a proof names when -p gives no
   /// extension; empty for an AFM file.
   std::string font_file_extension;

@@ -189,6 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(files.files.count(tex), "no proof " + tex);
       const std::string map_line = "\\pdfmapline{+" + base + "-" + command.encoding + " <" + enc + " <" + base + "." + extension + "}\n";
       check(files.files[tex].find(map_line) != std::string::npos, tex + ": the map line does not name " + base + "." + extension);
+      slotwright::fuzzing::check_proof_reads_as_written(files.files[tex], tex);
       ++expected_files;
     }
   }
@@ -209,6 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (command.proof) {
       const std::string tex = base + "-" + prefix + "-dump.tex";
       check(files.files.count(tex), "no dump proof " + tex);
+      slotwright::fuzzing::check_proof_reads_as_written(files.files[tex], tex);
       ++expected_files;
     }
   }

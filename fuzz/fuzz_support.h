@@ -34,6 +34,23 @@ inline bool is_name_token(std::string_view name) {
   return true;
 }
 
+/// A proof that TeX reads as written: no "%" (which would comment the rest
+/// of a line out), no control byte but the line feed, and every \char"XX
+/// of a name field followed by a byte TeX does not read as more of the
+/// number (a blank, a brace, a backslash, a letter other than A to F).
+inline void check_proof_reads_as_written(const std::string& text, const std::string& file) {
+  check(text.find('%') == std::string::npos, file + ": a % in the proof");
+  for (unsigned char byte : text)
+    check(byte == '\n' || (byte >= 0x20 && byte != 0x7F), file + ": control byte in the proof");
+  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  constexpr std::string_view Char = "\\char\"";
+  for (std::size_t at = text.find(Char); at != std::string::npos; at = text.find(Char, at + 1)) {
+    const std::size_t digits = at + Char.size();
+    check(digits + 2 < text.size() && hex(text[digits]) && hex(text[digits + 1]) && !hex(text[digits + 2]),
+          file + ": a \\char number that TeX reads on: " + text.substr(at, 12));
+  }
+}
+
 /// The fuzzer's bytes as the contents of the font file, read in place.
 class MemoryInput : public std::streambuf {
  public:

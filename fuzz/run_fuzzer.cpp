@@ -222,6 +222,7 @@ std::size_t proof_table_lines(bool seven_bit) { return 3 + 7 + 2 * (seven_bit ? 
 
 void check_proof(const std::string& text, const std::string& file, std::size_t expected_lines) {
   check_plain_text(text, file);
+  slotwright::fuzzing::check_proof_reads_as_written(text, file);
   const auto lines = split_lines(text, file);
   check(lines.size() == expected_lines, file + ": wrong number of lines");
   check(lines.front() == R"(\pdfminorversion=5\pdfobjcompresslevel=1)", file + ": preamble");

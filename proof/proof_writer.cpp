@@ -63,6 +63,9 @@ constexpr auto TexSpecials = [] {
   return special;
 }();
 
+// The bytes TeX reads as hexadecimal digits after \char".
+bool is_tex_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
 void append_tex_printable(std::string& out, std::string_view text) {
   // Runs of ordinary bytes go out whole; most names have no special byte.
   std::size_t run = 0;
@@ -76,9 +79,18 @@ void append_tex_printable(std::string& out, std::string_view text) {
     } else {
       out += R"(\char")";
       append_upper_hex(out, static_cast<unsigned char>(c), 2);
+      // "#1" would read as \char"231: the blank ends the number.
+      if (i + 1 < text.size() && is_tex_hex_digit(text[i + 1])) out += ' ';
     }
   }
   out.append(text.substr(run));
+}
+
+void append_shown_text(std::string& out, std::string_view text) {
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    out += byte >= 0x20 && byte < 0x7F && !TexSpecials[byte] ? c : '?';
+  }
 }
 
 // One cell: the glyph of slot k, its name field (nothing for a slot without
@@ -122,6 +134,20 @@ std::string tex_printable(std::string_view text) {
   return printable;
 }
 
+std::string tex_font_name(std::string_view encoding_file_stem) {
+  std::string name(encoding_file_stem);
+  for (char& c : name)
+    if (c == '.') c = '-';
+  return name;
+}
+
+std::string shown_text(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  append_shown_text(shown, text);
+  return shown;
+}
+
 std::string proof_preamble() {
   std::string out;
   for (int i = 0; i <= 10; ++i) {
@@ -145,9 +171,9 @@ std::string proof_table(const ProofTable& table) {
   out += table.tex_font_name;
   out += " at 14pt\n";
   out += ProofLines[13];
-  append_tex_printable(out, table.font_name);
+  append_shown_text(out, table.font_name);
   out += ' ';
-  append_tex_printable(out, table.encoding_name);
+  append_shown_text(out, table.encoding_name);
   out += "}\n";
   for (int i = 14; i <= 20; ++i) {
     out += ProofLines[i];

@@ -31,7 +31,19 @@ std::string proof_table(const ProofTable& table);
 std::string proof_end();
 
 /// `text` written so that TeX prints it and cannot act on it: "_" as "\_"
-/// and each of \ # $ % & ^ ~ { } as \char"XX; every other byte unchanged.
+/// and each of \ # $ % & ^ ~ { } as \char"XX (with a blank after it when a
+/// digit or A to F follows, which TeX would read as part of the number);
+/// every other byte unchanged. For glyph names, which hold no blank, line
+/// break or control byte.
 std::string tex_printable(std::string_view text);
+
+/// The TeX font that `\font` loads and the map line ties to the files, for
+/// the name of its encoding file without ".enc": TeX reads a font's name
+/// only up to its first ".", so each "." is written as "-".
+std::string tex_font_name(std::string_view encoding_file_stem);
+
+/// `text` as a title may show it, whatever a font or a file name brings:
+/// printable ASCII without \ { } % # ^ ~ $ & _, every other byte as "?".
+std::string shown_text(std::string_view text);
 
 }  // namespace slotwright

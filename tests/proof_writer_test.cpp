@@ -111,15 +111,6 @@ TEST(ProofDocument, DirectoryPartLeavesTheNamesTexReads) {
   EXPECT_FALSE(contains(proof, "fonts/"));
 }
 
-TEST(ProofDocument, TitleNamesCannotActOnTex) {
-  ScratchDirectory dir;
-  write_file("lm_r10.afm", testing::afm_with_glyphs({"A"}));
-  ASSERT_EQ(run_slotwright({"-n", "t1", "lm_r10.afm", "-p"}).status, 0);
-  EXPECT_TRUE(contains(read_file("lm_r10-t1.tex"), "\\centerline{\\bf lm\\_r10 T1}\n"));
-  ASSERT_EQ(run_slotwright({"lm_r10.afm", "-d", "a%b{", "-p"}).status, 0);
-  EXPECT_TRUE(contains(read_file("lm_r10-a%b{-dump.tex"), "\\centerline{\\bf lm\\_r10 a\\char\"25b\\char\"7B0}\n"));
-}
-
 TEST(TexPrintable, EscapesExactlyTheSpecials) {
   EXPECT_EQ(tex_printable("Times-Roman.v2"), "Times-Roman.v2");
   EXPECT_EQ(tex_printable("a_b"), "a\\_b");

@@ -34,7 +34,7 @@ def plain_text(roff):
             line = parts[1] if len(parts) > 1 and parts[0] not in (".TP", ".PP", ".RS", ".RE", ".nf", ".fi") else ""
         line = re.sub(r"\\f[BIRP]", "", line)
         line = line.replace("\\-", "-").replace("\\(em", "-").replace("\\e", "\\").replace("\\&", "")
-        text.append(line.replace('"', ""))
+        text.append(line.replace('"', "").replace("\\(dq", '"'))
     return re.sub(r"\s+", " ", " ".join(text))
 
 
@@ -63,6 +63,7 @@ def program_messages(slotwright, workdir):
                                       "EndCharMetrics\nEndFontMetrics\n")
     (workdir / "Font-t1.tex").mkdir()
     (workdir / "Font-dmp-dump.tex").mkdir()
+    (workdir / "My Font.afm").write_text((workdir / "Font.afm").read_text())
     (workdir / "Empty.afm").write_text("")
     (workdir / "Broken.ttf").write_bytes(b"no font at all")
     (workdir / "Huge.afm").write_bytes(b"C 1 ; N " + b"n" * (64 << 20) + b"\n")
@@ -83,6 +84,7 @@ def program_messages(slotwright, workdir):
         19: ["Font.afm", "-n", "t1", "-o", "Font-t0", "-d", "t"],
         21: ["Font.afm", "--coverage", "-d"],
         16: ["Broken.ttf", "-n", "t1"],
+        22: ["My Font.afm", "-n", "t1", "-p"],
     }
     messages = {}
     for expected, arguments in calls.items():
@@ -172,6 +174,7 @@ def main():
         phrase = re.sub(r"^\S+ (cannot be opened|is not found|holds no glyph names|would be written by -n and by -d"
                         r"|is not a font file|cannot be read: this slotwright has no FreeType)$",
                         r"\1", message)
+        phrase = re.sub(r'^(The proof.s font-map line cannot hold the font file )"[^"]*"', r'\1"NAME"', phrase)
         failures.check(phrase in entry, f"slotwright.1, status {number}: {entry!r} does not give the message {message!r}")
     failures.check("cannot be written" in entries.get(1, "") and "cannot be written" in entries.get(4, "")
                    and "cannot be written" in entries.get(14, ""),
