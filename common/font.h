@@ -26,6 +26,11 @@ class Font {
     order.push_back(stored);
   }
 
+  /// Makes the glyph at `position` in file order serve `code` too, in place
+  /// of whatever glyph served it: a font file's own character map has the
+  /// last word over its glyph names. One glyph may serve many code points.
+  void serve(CodePoint code, std::size_t position) { by_code.set(code, order.at(position)); }
+
   /// Every glyph name, in file order.
   std::span<const GlyphName> glyphs() const { return order; }
   /// The glyph serving `code`, or nullptr when the font has none.

@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <ios>
+#include <optional>
 #include <memory>
 #include <span>
 #include <string_view>
 #include <variant>
 
 #include "catalogue/glyph_list.h"
+#include "common/glyph_names.h"
 #include "driver/driver.h"
 #include "driver/messages.h"
 #include "fontfile/font_file_reader.h"
@@ -93,27 +97,37 @@ void read_to_end(std::streambuf& input, FileBytes& bytes, std::size_t capacity) 
   }
 }
 
-// The whole file, or nothing when it does not open. A file's size is asked
-// first, so that its bytes are read in one piece into memory of that size.
-std::optional<FileBytes> read_bytes(RunContext& run, const std::string& file) {
-  if (!run.files.is_file(file)) return std::nullopt;
-  auto input = run.files.open_for_reading(file);
+// The size of a stream that can seek, left at its start; nothing for one
+// that cannot.
+std::optional<std::uint64_t> stream_size(std::streambuf& buffer) {
+  const auto end = buffer.pubseekoff(0, std::ios::end, std::ios::in);
+  if (end == std::streampos(-1) || buffer.pubseekoff(0, std::ios::beg, std::ios::in) != std::streampos(0))
+    return std::nullopt;
+  return static_cast<std::uint64_t>(std::streamoff(end));
+}
+
+// The glyphs of the file, or nothing when it does not open. FreeType reads
+// the bytes it needs from the file itself; only a stream that cannot seek
+// is read whole first.
+std::optional<FontFileReading> read_glyphs(RunContext& run, const FontFileName& font) {
+  if (!run.files.is_file(font.file)) return std::nullopt;
+  auto input = run.files.open_for_reading(font.file);
   if (!input || !input->rdbuf()) return std::nullopt;
   std::streambuf& buffer = *input->rdbuf();
+  if (const auto size = stream_size(buffer)) return read_font_file_glyphs(buffer, *size, font.face);
   FileBytes bytes;
-  const auto end = buffer.pubseekoff(0, std::ios::end, std::ios::in);
-  const bool sized = end != std::streampos(-1) && buffer.pubseekoff(0, std::ios::beg, std::ios::in) == std::streampos(0);
-  // One byte more than the size, so that a file that grew is read whole.
-  const std::size_t capacity = sized ? static_cast<std::size_t>(end) + 1 : 0;
-  if (capacity > 0) bytes.data = std::make_unique_for_overwrite<unsigned char[]>(capacity);
-  read_to_end(buffer, bytes, capacity);
-  return bytes;
+  read_to_end(buffer, bytes, 0);
+  return read_font_file_glyphs(bytes.span(), font.face);
 }
 
 [[noreturn]] void report_unreadable_font(RunContext& run, const FontFileName& font, const FontFileFailure& failure) {
   if (failure.kind == FontFileFailure::Kind::NoReader)
     report_message_and_exit(run, Status::NotAFontFile, font.file + " cannot be read: this slotwright has no FreeType",
                             "Build it with FreeType (Debian: libfreetype-dev), or give the font's AFM file.");
+  if (failure.kind == FontFileFailure::Kind::UnpacksTooLarge)
+    report_message_and_exit(run, Status::FontUnpacksTooLarge,
+                            font.file + " would unpack to " + std::to_string(failure.declared_size) +
+                                " bytes, more than 256 MiB or 100 times its size: it is not read");
   if (failure.kind == FontFileFailure::Kind::NotAFont)
     report_message_and_exit(run, Status::NotAFontFile, font.file + " is not a font file",
                             "FreeType cannot read it as an OpenType, TrueType, Type 1 or WOFF font.");
@@ -128,14 +142,17 @@ std::optional<FileBytes> read_bytes(RunContext& run, const std::string& file) {
 std::optional<Font> read_font_file(RunContext& run) {
   const auto name = font_file_name(run.options.afm_name);
   if (!name) return std::nullopt;
-  const auto bytes = read_bytes(run, name->file);
-  if (!bytes) return std::nullopt;
-  const FontFileReading reading = read_font_file_glyphs(bytes->span(), name->face);
-  if (const auto* failure = std::get_if<FontFileFailure>(&reading)) report_unreadable_font(run, *name, *failure);
-  const auto& glyphs = std::get<FontFileGlyphs>(reading);
-  // The glyphs, as the AFM reader gives those of an AFM file's lines.
+  const auto reading = read_glyphs(run, *name);
+  if (!reading) return std::nullopt;
+  if (const auto* failure = std::get_if<FontFileFailure>(&*reading)) report_unreadable_font(run, *name, *failure);
+  const auto& glyphs = std::get<FontFileGlyphs>(*reading);
+  // The glyphs, as the AFM reader gives those of an AFM file's lines; then
+  // the font's own cmap decides every code point it maps. A glyph whose name
+  // cannot stand in an encoding file serves nothing, by its cmap either.
   Font font;
   for (const std::string& glyph : glyphs.names) font.add_glyph(glyph, code_served_by(glyph));
+  for (const CmapEntry& entry : glyphs.cmap)
+    if (is_safe_glyph_name(glyphs.names[entry.glyph])) font.serve(entry.code, entry.glyph);
   run.options.afm_name = name->base;
   // The proof names the font file itself; pdfTeX cannot embed CFF-based
   // OpenType, so for that it names the Type 1 font that cfftot1 makes of it.

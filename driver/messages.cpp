@@ -73,6 +73,7 @@ std::optional<std::string> status_message(Status status, const MessageNames& nam
     case Status::DumpWouldReplaceNamedRun: return output_name + " would be written by -n and by -d";
     case Status::StandardOutputNotWritten: return "Standard output cannot be written";
     case Status::CoverageWithDump: return "--coverage and -d cannot be combined";
+    case Status::FontUnpacksTooLarge: return afm_name + " would unpack to too many bytes";
   }
   return std::nullopt;
 }

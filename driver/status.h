@@ -26,6 +26,7 @@ enum class Status : int {
   DumpWouldReplaceNamedRun = 19,
   StandardOutputNotWritten = 20,
   CoverageWithDump = 21,
+  FontUnpacksTooLarge = 23,
 };
 
 constexpr int status_number(Status status) { return static_cast<int>(status); }
