@@ -64,6 +64,8 @@ def program_messages(slotwright, workdir):
     (workdir / "Font-dmp-dump.tex").mkdir()
     (workdir / "Empty.afm").write_text("")
     (workdir / "Broken.ttf").write_bytes(b"no font at all")
+    # A WOFF2 header that declares 1 GiB unpacked.
+    (workdir / "Bomb.woff2").write_bytes(b"wOF2" + bytes(12) + (1 << 30).to_bytes(4, "big") + bytes(28))
     (workdir / "Huge.afm").write_bytes(b"C 1 ; N " + b"n" * (64 << 20) + b"\n")
     calls = {
         1: ["-n", "t1", "Font.afm", "-o", "no/such/directory/x"],
@@ -82,6 +84,7 @@ def program_messages(slotwright, workdir):
         19: ["Font.afm", "-n", "t1", "-o", "Font-t0", "-d", "t"],
         21: ["Font.afm", "--coverage", "-d"],
         16: ["Broken.ttf", "-n", "t1"],
+        23: ["Bomb.woff2", "-n", "t1"],
     }
     messages = {}
     for expected, arguments in calls.items():
@@ -171,6 +174,7 @@ def main():
         phrase = re.sub(r"^\S+ (cannot be opened|is not found|holds no glyph names|would be written by -n and by -d"
                         r"|is not a font file|cannot be read: this slotwright has no FreeType)$",
                         r"\1", message)
+        phrase = re.sub(r"^\S+ would unpack to \d+ bytes(, .*)$", r"\1", phrase)
         failures.check(phrase in entry, f"slotwright.1, status {number}: {entry!r} does not give the message {message!r}")
     failures.check("cannot be written" in entries.get(1, "") and "cannot be written" in entries.get(4, "")
                    and "cannot be written" in entries.get(14, ""),
