@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/glyph_by_code.h"
+#include "common/glyph_name_list.h"
 #include "common/name_store.h"
 #include "common/types.h"
 
@@ -24,6 +26,19 @@ class Font {
     const GlyphName stored = names.add(name);
     if (code) by_code.set(*code, stored);
     order.push_back(stored);
+  }
+
+  /// Appends the glyphs of a list, none serving a code point yet; their
+  /// names are taken over, not copied.
+  void add_glyphs(GlyphNameList&& list) {
+    order.reserve(order.size() + list.size());
+    const std::string_view bytes = names.keep(list.take_bytes());
+    std::uint32_t begin = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::uint32_t end = list.end_of(i);
+      order.push_back(end == begin ? GlyphName{} : bytes.substr(begin, end - begin));
+      begin = end;
+    }
   }
 
   /// Makes the glyph at `position` in file order serve `code` too, in place

@@ -12,6 +12,7 @@
 #include <span>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "catalogue/glyph_list.h"
 #include "common/glyph_names.h"
@@ -142,21 +143,31 @@ std::optional<FontFileReading> read_glyphs(RunContext& run, const FontFileName& 
 std::optional<Font> read_font_file(RunContext& run) {
   const auto name = font_file_name(run.options.afm_name);
   if (!name) return std::nullopt;
-  const auto reading = read_glyphs(run, *name);
+  auto reading = read_glyphs(run, *name);
   if (!reading) return std::nullopt;
   if (const auto* failure = std::get_if<FontFileFailure>(&*reading)) report_unreadable_font(run, *name, *failure);
-  const auto& glyphs = std::get<FontFileGlyphs>(*reading);
+  const bool cff_outlines = std::get<FontFileGlyphs>(*reading).cff_outlines;
   // The glyphs, as the AFM reader gives those of an AFM file's lines; then
   // the font's own cmap decides every code point it maps. A glyph whose name
   // cannot stand in an encoding file serves nothing, by its cmap either.
+  // A name the reader made from the cmap says nothing of its own.
+  auto& glyphs = std::get<FontFileGlyphs>(*reading);
   Font font;
-  for (const std::string& glyph : glyphs.names) font.add_glyph(glyph, code_served_by(glyph));
+  font.add_glyphs(std::move(glyphs.names));
+  const auto names = font.glyphs();
+  std::vector<bool> usable(names.size(), true);
+  for (std::size_t glyph = 0; glyph < names.size(); ++glyph) {
+    if (!glyphs.own_names[glyph]) continue;
+    usable[glyph] = is_safe_glyph_name(names[glyph]);
+    if (const auto code = code_served_by(names[glyph], GlyphNameHash::of(names[glyph]), usable[glyph]))
+      font.serve(*code, glyph);
+  }
   for (const CmapEntry& entry : glyphs.cmap)
-    if (is_safe_glyph_name(glyphs.names[entry.glyph])) font.serve(entry.code, entry.glyph);
+    if (usable[entry.glyph]) font.serve(entry.code, entry.glyph);
   run.options.afm_name = name->base;
   // The proof names the font file itself; pdfTeX cannot embed CFF-based
   // OpenType, so for that it names the Type 1 font that cfftot1 makes of it.
-  run.font_file_extension = glyphs.cff_outlines ? "pfb" : name->suffix;
+  run.font_file_extension = cff_outlines ? "pfb" : name->suffix;
   return font;
 }
 

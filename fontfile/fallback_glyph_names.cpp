@@ -5,15 +5,37 @@
 
 namespace slotwright {
 
-std::string unicode_glyph_name(CodePoint code) {
+std::size_t write_unicode_glyph_name(CodePoint code, char* out) {
   constexpr char Digits[] = "0123456789ABCDEF";
   constexpr CodePoint LastBasicMultilingualCode = 0xFFFF;
   const int digits = code <= LastBasicMultilingualCode ? 4 : code <= 0xFFFFF ? 5 : 6;
-  std::string name = code <= LastBasicMultilingualCode ? "uni" : "u";
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) name += Digits[(code >> shift) & 0xF];
-  return name;
+  std::size_t length = 0;
+  for (char c : std::string_view(code <= LastBasicMultilingualCode ? "uni" : "u")) out[length++] = c;
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out[length++] = Digits[(code >> shift) & 0xF];
+  return length;
 }
 
-std::string index_glyph_name(unsigned long glyph_index) { return "index" + std::to_string(glyph_index); }
+std::size_t write_index_glyph_name(unsigned long glyph_index, char* out) {
+  char digits[24];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + glyph_index % 10);
+    glyph_index /= 10;
+  } while (glyph_index > 0);
+  std::size_t length = 0;
+  for (char c : std::string_view("index")) out[length++] = c;
+  while (count > 0) out[length++] = digits[--count];
+  return length;
+}
+
+std::string unicode_glyph_name(CodePoint code) {
+  char name[32];
+  return std::string(name, write_unicode_glyph_name(code, name));
+}
+
+std::string index_glyph_name(unsigned long glyph_index) {
+  char name[32];
+  return std::string(name, write_index_glyph_name(glyph_index, name));
+}
 
 }  // namespace slotwright

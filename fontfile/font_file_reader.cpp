@@ -15,6 +15,7 @@
 #include <string.h>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace slotwright {
@@ -171,21 +172,29 @@ bool has_cff_outlines(FT_Face face) {
   return has_sfnt_table(face, TTAG_CFF) || has_sfnt_table(face, FT_MAKE_TAG('C', 'F', 'F', '2'));
 }
 
-// The glyph's name in the font, or nothing when the font gives none. Only
-// the name's own bytes are kept: a font of many long names must not cost a
-// buffer of the longest possible name for each.
-std::string own_glyph_name(FT_Face face, FT_UInt glyph, std::vector<char>& long_name_buffer) {
-  // A name longer than the buffer comes back cut short; the second call
-  // has room for any name a font format can hold.
-  std::array<char, 256> buffer;
-  if (FT_Get_Glyph_Name(face, glyph, buffer.data(), static_cast<FT_UInt>(buffer.size())) != 0) return {};
-  const std::size_t length = std::strlen(buffer.data());
-  if (length + 1 < buffer.size()) return std::string(buffer.data(), length);
-  long_name_buffer.resize(64 * 1024);
-  if (FT_Get_Glyph_Name(face, glyph, long_name_buffer.data(), static_cast<FT_UInt>(long_name_buffer.size())) != 0)
-    return {};
-  return std::string(long_name_buffer.data(), strnlen(long_name_buffer.data(), long_name_buffer.size()));
-}
+// The glyph's name in the font, or nothing when the font gives none, as a
+// view of one of two buffers that the next call reuses: a font of many long
+// names costs its names' bytes, never a large buffer for each.
+class OwnNames {
+ public:
+  explicit OwnNames(FT_Face face) : face(face) {}
+
+  std::string_view of(FT_UInt glyph) {
+    // A name longer than the buffer comes back cut short; the second call
+    // has room for any name a font format can hold.
+    if (FT_Get_Glyph_Name(face, glyph, buffer.data(), static_cast<FT_UInt>(buffer.size())) != 0) return {};
+    const std::size_t length = strnlen(buffer.data(), buffer.size());
+    if (length + 1 < buffer.size()) return {buffer.data(), length};
+    long_buffer.resize(64 * 1024);
+    if (FT_Get_Glyph_Name(face, glyph, long_buffer.data(), static_cast<FT_UInt>(long_buffer.size())) != 0) return {};
+    return {long_buffer.data(), strnlen(long_buffer.data(), long_buffer.size())};
+  }
+
+ private:
+  FT_Face face;
+  std::array<char, 256> buffer{};
+  std::vector<char> long_buffer;
+};
 
 // pdfTeX knows the glyphs of a TrueType font by the names of its post
 // table, and spells seven of the 258 standard Macintosh names as the older
@@ -233,14 +242,13 @@ std::vector<int> standard_name_indexes(FT_Face face, std::size_t glyph_count) {
   return indexes;
 }
 
-// Gives the glyphs that carry one of the seven names pdfTeX's spelling.
-void respell_standard_names(FT_Face face, std::vector<std::string>& names) {
-  const std::vector<int> indexes = standard_name_indexes(face, names.size());
-  for (std::size_t glyph = 0; glyph < indexes.size(); ++glyph) {
-    if (indexes[glyph] == NoStandardName || names[glyph].empty()) continue;
-    for (const auto& [index, spelling] : OlderMacintoshSpellings)
-      if (indexes[glyph] == index) names[glyph] = spelling;
-  }
+// pdfTeX's spelling of a glyph's standard Macintosh name, where it is one of
+// the seven; nothing otherwise.
+std::optional<std::string_view> older_spelling(const std::vector<int>& standard_indexes, std::size_t glyph) {
+  if (glyph >= standard_indexes.size() || standard_indexes[glyph] == NoStandardName) return std::nullopt;
+  for (const auto& [index, spelling] : OlderMacintoshSpellings)
+    if (standard_indexes[glyph] == index) return spelling;
+  return std::nullopt;
 }
 
 // The Unicode subtable FreeType reads the cmap from: one that covers every
@@ -263,74 +271,78 @@ bool select_unicode_cmap(FT_Face face) {
   return best && FT_Set_Charmap(face, best) == 0;
 }
 
-// Calls `take(code, glyph)` for every code point of the Unicode cmap up to
-// `limit`, in increasing order. A code beyond the limit ends the walk, so a
-// corrupt cmap cannot make it long.
-template <typename Take>
-void walk_unicode_cmap(FT_Face face, CodePoint limit, Take take) {
-  if (!select_unicode_cmap(face)) return;
+// Every code point of the Unicode cmap with its glyph, in increasing order.
+// A code beyond Unicode ends the walk, so a corrupt cmap cannot make it long.
+std::vector<CmapEntry> walk_unicode_cmap(FT_Face face, std::size_t glyph_count) {
+  std::vector<CmapEntry> entries;
+  if (!select_unicode_cmap(face)) return entries;
   FT_UInt glyph = 0;
-  for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0 && code <= static_cast<FT_ULong>(limit);
+  for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0 && code <= static_cast<FT_ULong>(LastUnicodeCode);
        code = FT_Get_Next_Char(face, code, &glyph))
-    take(static_cast<CodePoint>(code), glyph);
+    if (glyph < glyph_count) entries.push_back({static_cast<CodePoint>(code), static_cast<std::uint32_t>(glyph)});
+  return entries;
 }
 
-// For each glyph the lowest code point of the Unicode cmap, up to `limit`,
-// that reaches it; NoCode for none. When several code points show one
-// glyph, the lowest is taken: the choice must not depend on the order of the
-// cmap's subtables, and it is the one ttf2afm takes.
-std::vector<CodePoint> lowest_code_points(FT_Face face, std::size_t glyph_count, CodePoint limit) {
+// For each glyph the lowest code point of the cmap, up to `limit`, that
+// reaches it; NoCode for none. When several code points show one glyph, the
+// lowest is taken: the choice must not depend on the order of the cmap's
+// subtables, and it is the one ttf2afm takes.
+std::vector<CodePoint> lowest_code_points(const std::vector<CmapEntry>& cmap, std::size_t glyph_count, CodePoint limit) {
   std::vector<CodePoint> lowest(glyph_count, NoCode);
-  walk_unicode_cmap(face, limit, [&](CodePoint code, FT_UInt glyph) {
-    if (glyph < glyph_count && lowest[glyph] == NoCode) lowest[glyph] = code;
-  });
+  for (const CmapEntry& entry : cmap) {
+    if (entry.code > limit) break;
+    if (lowest[entry.glyph] == NoCode) lowest[entry.glyph] = entry.code;
+  }
   return lowest;
+}
+
+// The name the program gives a glyph without one of its own.
+std::string_view made_glyph_name(std::size_t glyph, CodePoint lowest, std::array<char, 32>& buffer) {
+  // Glyph 0 is the font's .notdef glyph, and pdfTeX stops with a failed
+  // assertion on the name "index0" in an encoding.
+  if (lowest == NoCode && glyph == 0) return ".notdef";
+  const std::size_t length = lowest != NoCode ? write_unicode_glyph_name(lowest, buffer.data())
+                                              : write_index_glyph_name(glyph, buffer.data());
+  return {buffer.data(), length};
+}
+
+// The glyph names of the face, and which of them are the font's own.
+void read_glyph_names(FT_Face face, const std::vector<CmapEntry>& cmap, FontFileGlyphs& glyphs) {
+  const std::size_t glyph_count = face->num_glyphs > 0 ? static_cast<std::size_t>(face->num_glyphs) : 0;
+  const bool truetype = FT_IS_SFNT(face) && !has_cff_outlines(face);
+  glyphs.own_names.assign(glyph_count, FT_HAS_GLYPH_NAMES(face));
+  GlyphNameList own;
+  if (FT_HAS_GLYPH_NAMES(face)) {
+    const std::vector<int> standard_indexes = truetype ? standard_name_indexes(face, glyph_count) : std::vector<int>{};
+    OwnNames names(face);
+    own.reserve(glyph_count, 12 * glyph_count);
+    for (std::size_t glyph = 0; glyph < glyph_count; ++glyph) {
+      const std::string_view name = names.of(static_cast<FT_UInt>(glyph));
+      glyphs.own_names[glyph] = !name.empty();
+      const auto respelled = name.empty() ? std::nullopt : older_spelling(standard_indexes, glyph);
+      own.push_back(respelled ? *respelled : name);
+    }
+    if (std::find(glyphs.own_names.begin(), glyphs.own_names.end(), false) == glyphs.own_names.end()) {
+      glyphs.names = std::move(own);
+      return;
+    }
+  }
+  // pdfTeX reaches a glyph of a TrueType font without names through the
+  // font's cmap of the Basic Multilingual Plane only: there a glyph beyond
+  // it is named by its index. Other formats take the program's own forms.
+  const auto lowest = lowest_code_points(cmap, glyph_count, truetype ? LastBasicMultilingualCode : LastUnicodeCode);
+  std::array<char, 32> buffer;
+  glyphs.names.reserve(glyph_count, 8 * glyph_count);
+  for (std::size_t glyph = 0; glyph < glyph_count; ++glyph)
+    glyphs.names.push_back(glyphs.own_names[glyph] ? own[glyph] : made_glyph_name(glyph, lowest[glyph], buffer));
 }
 
 // The font's own cmap, for an sfnt font only, without private-use code
 // points.
-std::vector<CmapEntry> unicode_cmap(FT_Face face, std::size_t glyph_count) {
-  std::vector<CmapEntry> entries;
-  if (!FT_IS_SFNT(face)) return entries;
-  walk_unicode_cmap(face, LastUnicodeCode, [&](CodePoint code, FT_UInt glyph) {
-    if (glyph < glyph_count && !is_private_use(code)) entries.push_back({code, static_cast<std::uint32_t>(glyph)});
-  });
-  return entries;
-}
-
-std::vector<std::string> glyph_names(FT_Face face) {
-  const std::size_t glyph_count = face->num_glyphs > 0 ? static_cast<std::size_t>(face->num_glyphs) : 0;
-  std::vector<std::string> names(glyph_count);
-  bool all_named = true;
-  if (FT_HAS_GLYPH_NAMES(face)) {
-    std::vector<char> long_name_buffer;
-    for (std::size_t glyph = 0; glyph < glyph_count; ++glyph) {
-      names[glyph] = own_glyph_name(face, static_cast<FT_UInt>(glyph), long_name_buffer);
-      all_named = all_named && !names[glyph].empty();
-    }
-  } else {
-    all_named = glyph_count == 0;
-  }
-  const bool truetype = FT_IS_SFNT(face) && !has_cff_outlines(face);
-  if (truetype && FT_HAS_GLYPH_NAMES(face)) respell_standard_names(face, names);
-  if (all_named) return names;
-  // pdfTeX reaches a glyph of a TrueType font without names through the
-  // font's cmap of the Basic Multilingual Plane only: there a glyph beyond
-  // it is named by its index. Other formats take the program's own forms.
-  const auto lowest = lowest_code_points(face, glyph_count, truetype ? LastBasicMultilingualCode : LastUnicodeCode);
-  for (std::size_t glyph = 0; glyph < glyph_count; ++glyph) {
-    if (!names[glyph].empty()) continue;
-    if (lowest[glyph] != NoCode) {
-      names[glyph] = unicode_glyph_name(lowest[glyph]);
-    } else if (glyph == 0) {
-      // Glyph 0 is the font's .notdef glyph, and pdfTeX stops with a failed
-      // assertion on the name "index0" in an encoding.
-      names[glyph] = ".notdef";
-    } else {
-      names[glyph] = index_glyph_name(glyph);
-    }
-  }
-  return names;
+std::vector<CmapEntry> own_cmap(FT_Face face, std::vector<CmapEntry> cmap) {
+  if (!FT_IS_SFNT(face)) return {};
+  std::erase_if(cmap, [](const CmapEntry& entry) { return is_private_use(entry.code); });
+  return cmap;
 }
 
 }  // namespace
@@ -358,8 +370,13 @@ FontFileReading read_glyphs(FontSource& source, long face_index) {
   FontFileGlyphs glyphs;
   glyphs.face_count = face->num_faces;
   glyphs.cff_outlines = FT_IS_SFNT(face.get()) && has_cff_outlines(face.get());
-  glyphs.names = glyph_names(face.get());
-  glyphs.cmap = unicode_cmap(face.get(), glyphs.names.size());
+  const std::size_t glyph_count = face->num_glyphs > 0 ? static_cast<std::size_t>(face->num_glyphs) : 0;
+  // A Type 1 font's cmap is made up from its names: it is needed only to
+  // name a glyph that has none.
+  const bool cmap_needed = FT_IS_SFNT(face.get()) || !FT_HAS_GLYPH_NAMES(face.get());
+  std::vector<CmapEntry> cmap = cmap_needed ? walk_unicode_cmap(face.get(), glyph_count) : std::vector<CmapEntry>{};
+  read_glyph_names(face.get(), cmap, glyphs);
+  glyphs.cmap = own_cmap(face.get(), std::move(cmap));
   return glyphs;
 }
 

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/glyph_name_list.h"
 #include "common/types.h"
 
 namespace slotwright {
@@ -26,7 +27,11 @@ struct CmapEntry {
 /// The glyphs of one face, and what a proof of the face needs to know.
 struct FontFileGlyphs {
   /// One name per glyph, in glyph index order; glyph 0 counts like any other.
-  std::vector<std::string> names;
+  GlyphNameList names;
+  /// For each glyph, whether its name is the font's own; false for the names
+  /// made from the cmap or the glyph index for glyphs without one. A made
+  /// name says only what the cmap says, and is a PostScript name token.
+  std::vector<bool> own_names;
   /// The code points of the face's best Unicode cmap subtable (one covering
   /// all planes before one of the Basic Multilingual Plane only), ascending,
   /// private-use code points left out: they mean something else in every
@@ -89,5 +94,10 @@ std::string unicode_glyph_name(CodePoint code);
 /// The name of a glyph known only by its index: "index" and the index in
 /// decimal, the form pdfTeX resolves to that glyph of a TrueType font.
 std::string index_glyph_name(unsigned long glyph_index);
+
+/// The same two names written to `out`, which has room for 32 bytes; the
+/// result is their length.
+std::size_t write_unicode_glyph_name(CodePoint code, char* out);
+std::size_t write_index_glyph_name(unsigned long glyph_index, char* out);
 
 }  // namespace slotwright

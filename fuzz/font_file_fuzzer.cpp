@@ -171,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(status == 0, "status " + std::to_string(status) + " of a run on a readable font");
   check(err.str().empty(), "message of a run on a readable font");
   std::set<std::string> font;
-  for (const std::string& name : glyphs.names) {
+  for (const std::string& name : glyphs.names.strings()) {
     check(!name.empty(), "a glyph without a name");
     font.insert(name);
   }
@@ -200,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string expected = "/" + base + prefix + std::to_string(run) + " [\n";
       for (std::size_t slot = 0; slot < 256; ++slot) {
         const std::size_t k = 256 * run + slot;
-        expected += k < glyphs.names.size() && is_name_token(glyphs.names[k]) ? "/" + glyphs.names[k] + "\n" : "/.notdef\n";
+        expected += k < glyphs.names.size() && is_name_token(glyphs.names[k]) ? "/" + std::string(glyphs.names[k]) + "\n" : "/.notdef\n";
       }
       expected += "] def\n";
       check(files.files.count(name) && files.files[name] == expected, name + " differs from the font's glyphs in index order");

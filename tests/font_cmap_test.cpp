@@ -38,7 +38,7 @@ TEST(FontCmap, TheFullRepertoireSubtableWithoutPrivateUse) {
     const auto reading = read_fixture(fixture);
     const auto* glyphs = std::get_if<FontFileGlyphs>(&reading);
     ASSERT_NE(glyphs, nullptr) << fixture;
-    EXPECT_EQ(glyphs->names, CmapFontNames) << fixture;
+    EXPECT_EQ(glyphs->names.strings(), CmapFontNames) << fixture;
     // U+0044 is glyph 11 (D.bmp) in the BMP subtable, glyph 10 in the one of
     // all planes; U+E054 (glyph 7) is private use and left out.
     const std::vector<CmapEntry> expected = {{0x20, 6},  {0x3D, 2},  {0x42, 9},   {0x44, 10},     {0xA0, 6},

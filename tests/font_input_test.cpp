@@ -45,7 +45,7 @@ std::vector<std::string> names_read_from(const std::string& fixture, long face) 
   const std::string text = read_file(fixture_path(fixture));
   const auto reading = read_font_file_glyphs(std::vector<unsigned char>(text.begin(), text.end()), face);
   const auto* glyphs = std::get_if<FontFileGlyphs>(&reading);
-  return glyphs ? glyphs->names : std::vector<std::string>{};
+  return glyphs ? glyphs->names.strings() : std::vector<std::string>{};
 }
 
 // A run on a font file writes exactly what a run on an AFM file with the

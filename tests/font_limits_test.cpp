@@ -142,7 +142,7 @@ TEST(FontStream, ReadsWhatMemoryReads) {
     const auto* a = std::get_if<FontFileGlyphs>(&streamed);
     const auto* b = std::get_if<FontFileGlyphs>(&in_memory);
     ASSERT_TRUE(a && b) << fixture;
-    EXPECT_EQ(a->names, b->names) << fixture;
+    EXPECT_EQ(a->names.strings(), b->names.strings()) << fixture;
     EXPECT_EQ(a->cmap, b->cmap) << fixture;
     EXPECT_EQ(a->cff_outlines, b->cff_outlines) << fixture;
   }
@@ -156,7 +156,7 @@ TEST(FontStream, AFileCutWhileReadIsADamagedFont) {
       const auto reading = read_font_file_glyphs(cut, bytes.size(), 0);
       // FreeType may read a font whose missing tail it never needs.
       if (const auto* glyphs = std::get_if<FontFileGlyphs>(&reading)) {
-        for (const std::string& name : glyphs->names) ASSERT_FALSE(name.empty()) << fixture << " cut at " << kept;
+        for (const std::string& name : glyphs->names.strings()) ASSERT_FALSE(name.empty()) << fixture << " cut at " << kept;
       } else {
         EXPECT_EQ(std::get<FontFileFailure>(reading).kind, FontFileFailure::Kind::NotAFont) << fixture << " cut at " << kept;
       }
