@@ -8,9 +8,16 @@ namespace slotwright {
 std::size_t write_unicode_glyph_name(CodePoint code, char* out) {
   constexpr char Digits[] = "0123456789ABCDEF";
   constexpr CodePoint LastBasicMultilingualCode = 0xFFFF;
-  const int digits = code <= LastBasicMultilingualCode ? 4 : code <= 0xFFFFF ? 5 : 6;
   std::size_t length = 0;
-  for (char c : std::string_view(code <= LastBasicMultilingualCode ? "uni" : "u")) out[length++] = c;
+  int digits = 4;
+  if (code <= LastBasicMultilingualCode) {
+    out[0] = 'u', out[1] = 'n', out[2] = 'i';
+    length = 3;
+  } else {
+    out[0] = 'u';
+    length = 1;
+    digits = code <= 0xFFFFF ? 5 : 6;
+  }
   for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out[length++] = Digits[(code >> shift) & 0xF];
   return length;
 }
@@ -22,8 +29,8 @@ std::size_t write_index_glyph_name(unsigned long glyph_index, char* out) {
     digits[count++] = static_cast<char>('0' + glyph_index % 10);
     glyph_index /= 10;
   } while (glyph_index > 0);
-  std::size_t length = 0;
-  for (char c : std::string_view("index")) out[length++] = c;
+  out[0] = 'i', out[1] = 'n', out[2] = 'd', out[3] = 'e', out[4] = 'x';
+  std::size_t length = 5;
   while (count > 0) out[length++] = digits[--count];
   return length;
 }

@@ -276,6 +276,8 @@ bool select_unicode_cmap(FT_Face face) {
 std::vector<CmapEntry> walk_unicode_cmap(FT_Face face, std::size_t glyph_count) {
   std::vector<CmapEntry> entries;
   if (!select_unicode_cmap(face)) return entries;
+  // Most fonts map about as many code points as they have glyphs.
+  entries.reserve(std::min<std::size_t>(glyph_count, 1 << 17));
   FT_UInt glyph = 0;
   for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0 && code <= static_cast<FT_ULong>(LastUnicodeCode);
        code = FT_Get_Next_Char(face, code, &glyph))
