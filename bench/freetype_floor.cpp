@@ -3,7 +3,11 @@
 // walks the Unicode cmap, and prints the counts (so nothing is optimised
 // away). No glyph list, no encoding table, no output file.
 //
-//   freetype_floor FONTFILE [FACE]
+//   freetype_floor [--stream] FONTFILE [FACE]
+//
+// FreeType maps the file into memory; with --stream it reads it through a
+// stream of the file instead, as slotwright does (a mapped file that is cut
+// while it is read ends the program with SIGBUS).
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -11,16 +15,48 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string_view>
+
+namespace {
+
+unsigned long read_file(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  auto* file = static_cast<std::filebuf*>(stream->descriptor.pointer);
+  const auto at = static_cast<std::streamoff>(offset);
+  if (file->pubseekpos(at, std::ios::in) != std::streampos(at)) return count == 0 ? 1 : 0;
+  if (count == 0) return 0;
+  const std::streamsize got = file->sgetn(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(count));
+  return got > 0 ? static_cast<unsigned long>(got) : 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  const bool stream = argc > 1 && std::string_view(argv[1]) == "--stream";
+  argv += stream;
+  argc -= stream;
   if (argc < 2) {
-    std::fprintf(stderr, "usage: freetype_floor FONTFILE [FACE]\n");
+    std::fprintf(stderr, "usage: freetype_floor [--stream] FONTFILE [FACE]\n");
     return 2;
   }
   FT_Library library;
   FT_Face face;
   if (FT_Init_FreeType(&library) != 0) return 1;
-  if (FT_New_Face(library, argv[1], argc > 2 ? std::atol(argv[2]) : 0, &face) != 0) {
+  std::filebuf file;
+  FT_StreamRec file_stream{};
+  FT_Open_Args arguments{};
+  if (stream) {
+    if (!file.open(argv[1], std::ios::in | std::ios::binary)) return 1;
+    file_stream.size = static_cast<unsigned long>(file.pubseekoff(0, std::ios::end, std::ios::in));
+    file_stream.descriptor.pointer = &file;
+    file_stream.read = read_file;
+    arguments.flags = FT_OPEN_STREAM;
+    arguments.stream = &file_stream;
+  } else {
+    arguments.flags = FT_OPEN_PATHNAME;
+    arguments.pathname = argv[1];
+  }
+  if (FT_Open_Face(library, &arguments, argc > 2 ? std::atol(argv[2]) : 0, &face) != 0) {
     std::fprintf(stderr, "freetype_floor: %s is no font FreeType reads\n", argv[1]);
     return 1;
   }

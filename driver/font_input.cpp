@@ -115,7 +115,8 @@ std::optional<FontFileReading> read_glyphs(RunContext& run, const FontFileName& 
   auto input = run.files.open_for_reading(font.file);
   if (!input || !input->rdbuf()) return std::nullopt;
   std::streambuf& buffer = *input->rdbuf();
-  if (const auto size = stream_size(buffer)) return read_font_file_glyphs(buffer, *size, font.face);
+  if (const auto size = stream_size(buffer))
+    return read_font_file_glyphs(buffer, *size, font.face, NameMaking::Deferred);
   FileBytes bytes;
   read_to_end(buffer, bytes, 0);
   return read_font_file_glyphs(bytes.span(), font.face);
@@ -138,6 +139,15 @@ std::optional<FontFileReading> read_glyphs(RunContext& run, const FontFileName& 
                           faces + "; " + font.file + ":N reads face N.");
 }
 
+// Every name is derived from the font's name without its suffix from now
+// on. The proof names the font file itself; pdfTeX cannot embed CFF-based
+// OpenType, so for that it names the Type 1 font that cfftot1 makes of it.
+Font finish_font_file(RunContext& run, const FontFileName& name, bool cff_outlines, Font font) {
+  run.options.afm_name = name.base;
+  run.font_file_extension = cff_outlines ? "pfb" : name.suffix;
+  return font;
+}
+
 }  // namespace
 
 std::optional<Font> read_font_file(RunContext& run) {
@@ -153,6 +163,13 @@ std::optional<Font> read_font_file(RunContext& run) {
   // A name the reader made from the cmap says nothing of its own.
   auto& glyphs = std::get<FontFileGlyphs>(*reading);
   Font font;
+  if (!glyphs.made_from.empty()) {
+    // No glyph has a name of its own: the cmap alone serves, and the names
+    // are made as they are asked for.
+    font.add_unnamed_glyphs(std::move(glyphs.made_from), &make_glyph_name);
+    for (const CmapEntry& entry : glyphs.cmap) font.serve(entry.code, entry.glyph);
+    return finish_font_file(run, *name, cff_outlines, std::move(font));
+  }
   font.add_glyphs(std::move(glyphs.names));
   const auto names = font.glyphs();
   std::vector<bool> usable(names.size(), true);
@@ -164,11 +181,7 @@ std::optional<Font> read_font_file(RunContext& run) {
   }
   for (const CmapEntry& entry : glyphs.cmap)
     if (usable[entry.glyph]) font.serve(entry.code, entry.glyph);
-  run.options.afm_name = name->base;
-  // The proof names the font file itself; pdfTeX cannot embed CFF-based
-  // OpenType, so for that it names the Type 1 font that cfftot1 makes of it.
-  run.font_file_extension = cff_outlines ? "pfb" : name->suffix;
-  return font;
+  return finish_font_file(run, *name, cff_outlines, std::move(font));
 }
 
 }  // namespace slotwright

@@ -35,6 +35,18 @@ std::size_t write_index_glyph_name(unsigned long glyph_index, char* out) {
   return length;
 }
 
+std::size_t make_glyph_name(std::uint32_t made_from, std::size_t position, char* out) {
+  constexpr std::uint32_t NoCode = 0xFFFFFFFF;
+  if (made_from != NoCode) return write_unicode_glyph_name(static_cast<CodePoint>(made_from), out);
+  // Glyph 0 is the font's .notdef glyph, and pdfTeX stops with a failed
+  // assertion on the name "index0" in an encoding.
+  if (position == 0) {
+    for (std::size_t i = 0; i < 7; ++i) out[i] = ".notdef"[i];
+    return 7;
+  }
+  return write_index_glyph_name(position, out);
+}
+
 std::string unicode_glyph_name(CodePoint code) {
   char name[32];
   return std::string(name, write_unicode_glyph_name(code, name));

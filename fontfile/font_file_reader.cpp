@@ -23,7 +23,6 @@ namespace {
 
 constexpr CodePoint LastBasicMultilingualCode = 0xFFFF;
 constexpr CodePoint LastUnicodeCode = 0x10FFFF;
-constexpr CodePoint NoCode = -1;
 
 // FreeType's handles, released whatever ends the reading.
 struct LibraryRelease {
@@ -286,30 +285,22 @@ std::vector<CmapEntry> walk_unicode_cmap(FT_Face face, std::size_t glyph_count) 
 }
 
 // For each glyph the lowest code point of the cmap, up to `limit`, that
-// reaches it; NoCode for none. When several code points show one glyph, the
+// reaches it; NoLowestCode for none. When several code points show one glyph, the
 // lowest is taken: the choice must not depend on the order of the cmap's
 // subtables, and it is the one ttf2afm takes.
-std::vector<CodePoint> lowest_code_points(const std::vector<CmapEntry>& cmap, std::size_t glyph_count, CodePoint limit) {
-  std::vector<CodePoint> lowest(glyph_count, NoCode);
+constexpr std::uint32_t NoLowestCode = 0xFFFFFFFF;  // make_glyph_name's mark of a glyph no code point reaches
+std::vector<std::uint32_t> lowest_code_points(const std::vector<CmapEntry>& cmap, std::size_t glyph_count,
+                                              CodePoint limit) {
+  std::vector<std::uint32_t> lowest(glyph_count, NoLowestCode);
   for (const CmapEntry& entry : cmap) {
     if (entry.code > limit) break;
-    if (lowest[entry.glyph] == NoCode) lowest[entry.glyph] = entry.code;
+    if (lowest[entry.glyph] == NoLowestCode) lowest[entry.glyph] = static_cast<std::uint32_t>(entry.code);
   }
   return lowest;
 }
 
-// The name the program gives a glyph without one of its own.
-std::string_view made_glyph_name(std::size_t glyph, CodePoint lowest, std::array<char, 32>& buffer) {
-  // Glyph 0 is the font's .notdef glyph, and pdfTeX stops with a failed
-  // assertion on the name "index0" in an encoding.
-  if (lowest == NoCode && glyph == 0) return ".notdef";
-  const std::size_t length = lowest != NoCode ? write_unicode_glyph_name(lowest, buffer.data())
-                                              : write_index_glyph_name(glyph, buffer.data());
-  return {buffer.data(), length};
-}
-
 // The glyph names of the face, and which of them are the font's own.
-void read_glyph_names(FT_Face face, const std::vector<CmapEntry>& cmap, FontFileGlyphs& glyphs) {
+void read_glyph_names(FT_Face face, const std::vector<CmapEntry>& cmap, NameMaking making, FontFileGlyphs& glyphs) {
   const std::size_t glyph_count = face->num_glyphs > 0 ? static_cast<std::size_t>(face->num_glyphs) : 0;
   const bool truetype = FT_IS_SFNT(face) && !has_cff_outlines(face);
   glyphs.own_names.assign(glyph_count, FT_HAS_GLYPH_NAMES(face));
@@ -332,11 +323,17 @@ void read_glyph_names(FT_Face face, const std::vector<CmapEntry>& cmap, FontFile
   // pdfTeX reaches a glyph of a TrueType font without names through the
   // font's cmap of the Basic Multilingual Plane only: there a glyph beyond
   // it is named by its index. Other formats take the program's own forms.
-  const auto lowest = lowest_code_points(cmap, glyph_count, truetype ? LastBasicMultilingualCode : LastUnicodeCode);
-  std::array<char, 32> buffer;
+  std::vector<std::uint32_t> made_from =
+      lowest_code_points(cmap, glyph_count, truetype ? LastBasicMultilingualCode : LastUnicodeCode);
+  if (making == NameMaking::Deferred && !FT_HAS_GLYPH_NAMES(face)) {
+    glyphs.made_from = std::move(made_from);
+    return;
+  }
+  char buffer[32];
   glyphs.names.reserve(glyph_count, 8 * glyph_count);
   for (std::size_t glyph = 0; glyph < glyph_count; ++glyph)
-    glyphs.names.push_back(glyphs.own_names[glyph] ? own[glyph] : made_glyph_name(glyph, lowest[glyph], buffer));
+    glyphs.names.push_back(glyphs.own_names[glyph] ? own[glyph]
+                                                   : std::string_view(buffer, make_glyph_name(made_from[glyph], glyph, buffer)));
 }
 
 // The font's own cmap, for an sfnt font only, without private-use code
@@ -351,7 +348,7 @@ std::vector<CmapEntry> own_cmap(FT_Face face, std::vector<CmapEntry> cmap) {
 
 namespace {
 
-FontFileReading read_glyphs(FontSource& source, long face_index) {
+FontFileReading read_glyphs(FontSource& source, long face_index, NameMaking making) {
   const std::vector<unsigned char> head = source.head(20);
   if (const auto unpacked = declared_unpacked_size(head); unpacked && *unpacked > largest_unpacked_size(source.byte_count()))
     return FontFileFailure{.kind = FontFileFailure::Kind::UnpacksTooLarge, .declared_size = *unpacked};
@@ -377,7 +374,7 @@ FontFileReading read_glyphs(FontSource& source, long face_index) {
   // name a glyph that has none.
   const bool cmap_needed = FT_IS_SFNT(face.get()) || !FT_HAS_GLYPH_NAMES(face.get());
   std::vector<CmapEntry> cmap = cmap_needed ? walk_unicode_cmap(face.get(), glyph_count) : std::vector<CmapEntry>{};
-  read_glyph_names(face.get(), cmap, glyphs);
+  read_glyph_names(face.get(), cmap, making, glyphs);
   glyphs.cmap = own_cmap(face.get(), std::move(cmap));
   return glyphs;
 }
@@ -386,12 +383,12 @@ FontFileReading read_glyphs(FontSource& source, long face_index) {
 
 FontFileReading read_font_file_glyphs(std::span<const unsigned char> bytes, long face_index) {
   FontSource source(bytes);
-  return read_glyphs(source, face_index);
+  return read_glyphs(source, face_index, NameMaking::Now);
 }
 
-FontFileReading read_font_file_glyphs(std::streambuf& file, std::uint64_t size, long face_index) {
+FontFileReading read_font_file_glyphs(std::streambuf& file, std::uint64_t size, long face_index, NameMaking making) {
   FontSource source(file, size);
-  return read_glyphs(source, face_index);
+  return read_glyphs(source, face_index, making);
 }
 
 }  // namespace slotwright

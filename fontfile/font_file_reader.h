@@ -28,6 +28,10 @@ struct CmapEntry {
 struct FontFileGlyphs {
   /// One name per glyph, in glyph index order; glyph 0 counts like any other.
   GlyphNameList names;
+  /// With names deferred and a font whose glyphs carry no names at all,
+  /// `names` is empty, and this holds for each glyph what make_glyph_name
+  /// makes its name from; empty otherwise.
+  std::vector<std::uint32_t> made_from;
   /// For each glyph, whether its name is the font's own; false for the names
   /// made from the cmap or the glyph index for glyphs without one. A made
   /// name says only what the cmap says, and is a PostScript name token.
@@ -78,7 +82,16 @@ FontFileReading read_font_file_glyphs(std::span<const unsigned char> bytes, long
 /// it needs them; the stream must be able to seek. A read that comes back
 /// short (a file cut while it is read) makes the font one FreeType cannot
 /// read, never a crash.
-FontFileReading read_font_file_glyphs(std::streambuf& file, std::uint64_t size, long face_index);
+enum class NameMaking { Now, Deferred };
+FontFileReading read_font_file_glyphs(std::streambuf& file, std::uint64_t size, long face_index,
+                                      NameMaking names = NameMaking::Now);
+
+/// The name of a glyph without one of its own (glyph `position`, and what
+/// the reader recorded for it): the Unicode name of the lowest code point
+/// that reaches it, or its index name; ".notdef" for glyph 0 without a code
+/// point. Written to `out`, which has room for 32 bytes; the result is its
+/// length.
+std::size_t make_glyph_name(std::uint32_t made_from, std::size_t position, char* out);
 
 /// True when `code` is a private-use code point: U+E000 to U+F8FF and the
 /// planes 15 and 16.

@@ -10,7 +10,7 @@ FontFileReading read_font_file_glyphs(std::span<const unsigned char>, long) {
   return FontFileFailure{FontFileFailure::Kind::NoReader};
 }
 
-FontFileReading read_font_file_glyphs(std::streambuf&, std::uint64_t, long) {
+FontFileReading read_font_file_glyphs(std::streambuf&, std::uint64_t, long, NameMaking) {
   return FontFileFailure{FontFileFailure::Kind::NoReader};
 }
 

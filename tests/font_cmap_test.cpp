@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalogue/encoding_directory.h"
+#include "common/font.h"
 #include "fontfile/font_file_reader.h"
 #include "test_support.h"
 
@@ -141,6 +142,31 @@ TEST(FontCmap, CoverageCountsTheCmapsGlyphs) {
   EXPECT_EQ(filled, 5);
   EXPECT_NE(report.standard_output.find("T2A\t256\t4\t1\t251\n"), std::string::npos) << report.standard_output;
   EXPECT_EQ(report.standard_output.find("\tU+0416\t"), std::string::npos) << "U+0416 reported as missing";
+}
+
+// A font file whose glyphs carry no names: the names are made as the slots
+// ask for them, and are the same as when all are made at once.
+TEST(UnnamedGlyphs, NamedOnDemandAsAllAtOnce) {
+  constexpr std::uint32_t NoCode = 0xFFFFFFFF;
+  Font font;
+  font.add_unnamed_glyphs({NoCode, 0x41, 0x1D400, NoCode}, &make_glyph_name);
+  font.serve(0x41, 1);
+  font.serve(0x61, 1);
+  font.serve(0x1D400, 2);
+  font.serve(0x42, 3);
+  const GlyphName* a = font.glyph_for(0x61);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(*a, "uni0041");
+  EXPECT_EQ(*font.glyph_for(0x41), "uni0041");
+  EXPECT_EQ(*font.glyph_for(0x1D400), "u1D400");
+  EXPECT_EQ(font.glyph_for(0x43), nullptr);
+  EXPECT_TRUE(font.shows(0x42));
+  const auto glyphs = font.glyphs();
+  EXPECT_EQ(std::vector<std::string>(glyphs.begin(), glyphs.end()),
+            (std::vector<std::string>{".notdef", "uni0041", "u1D400", "index3"}));
+  EXPECT_EQ(*a, "uni0041");  // what was handed out stays valid
+  EXPECT_EQ(*font.glyph_for(0x42), "index3");
+  EXPECT_EQ(font.code_count(), 4u);
 }
 
 }  // namespace
