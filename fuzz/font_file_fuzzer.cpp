@@ -157,12 +157,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const long face_index = face.empty() ? 0 : face[1] - '0';
   const auto reading = slotwright::read_font_file_glyphs(std::span<const unsigned char>(data + 1, size - 1), face_index);
   if (const auto* failure = std::get_if<slotwright::FontFileFailure>(&reading)) {
-    check(status == 16, "status " + std::to_string(status) + " of a run on bytes the reader refuses");
-    const std::string first_line = failure->kind == slotwright::FontFileFailure::Kind::NotAFont
-                                       ? file + " is not a font file\n"
-                                       : file + " has no face " + face.substr(1) + "\n";
+    using Kind = slotwright::FontFileFailure::Kind;
+    const bool too_large = failure->kind == Kind::UnpacksTooLarge;
+    check(status == (too_large ? 23 : 16), "status " + std::to_string(status) + " of a run on bytes the reader refuses");
+    const std::string first_line = too_large                      ? file + " would unpack to " + std::to_string(failure->declared_size) + " bytes,"
+                                   : failure->kind == Kind::NotAFont ? file + " is not a font file\n"
+                                                                     : file + " has no face " + face.substr(1) + "\n";
     const std::string message = err.str();
-    check(message.starts_with(first_line) && std::count(message.begin(), message.end(), '\n') == 2,
+    check(message.starts_with(first_line) && std::count(message.begin(), message.end(), '\n') == (too_large ? 1 : 2),
           "message of a refused font: " + message);
     check(files.files.empty(), "files written for a refused font");
     return 0;
