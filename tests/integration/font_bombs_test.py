@@ -8,6 +8,9 @@
   * Bomb.woff, Bomb.woff2: a small font with a table of 64 MiB of zeros,
     which compresses about 1000:1. Each must be refused with status 23 and
     one line, before anything is unpacked.
+  * Liar.woff, Liar.woff2: the bombs with a declared unpacked size of 4000
+    bytes: FreeType holds the tables to that size, so they are fonts it
+    cannot read (status 16), within the limit.
   * Truthful.woff2: the small font without that table: read as usual.
 
 Every run of slotwright gets an address-space limit of 256 MiB and a CPU
@@ -102,6 +105,10 @@ def make_fonts(directory):
     directory = Path(directory)
     long_names_font(directory / "LongNames.otf")
     web_fonts(directory)
+    for flavor in ("woff", "woff2"):
+        data = bytearray((directory / f"Bomb.{flavor}").read_bytes())
+        data[16:20] = (4000).to_bytes(4, "big")  # totalSfntSize, at the same place in both
+        (directory / f"Liar.{flavor}").write_bytes(bytes(data))
 
 
 # ---------------------------------------------------------------- the runs
@@ -148,6 +155,11 @@ def check_runs(slotwright, work):
         written = sorted(p.name for p in work.iterdir() if p.name.startswith(Path(bomb).stem + "-"))
         if written:
             faults.append(f"{bomb}: files written {written}")
+
+    for liar in ("Liar.woff", "Liar.woff2"):
+        status, out, err = run_limited(slotwright, [liar, "-n", "t1"], work)
+        if status != 16 or not err.startswith(f"{liar} is not a font file"):
+            faults.append(f"{liar} -n t1: status {status}, {err.strip()[:300]!r}")
 
     status, out, err = run_limited(slotwright, ["Truthful.woff2", "-n", "t1"], work)
     if status != 0 or err or not (work / "Truthful-t1.enc").is_file():
