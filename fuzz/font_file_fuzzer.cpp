@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(status == (too_large ? 23 : 16), "status " + std::to_string(status) + " of a run on bytes the reader refuses");
     const std::string first_line = too_large                      ? file + " would unpack to " + std::to_string(failure->declared_size) + " bytes,"
                                    : failure->kind == Kind::NotAFont ? file + " is not a font file\n"
-                                                                     : file + " has no face " + face.substr(1) + "\n";
+                                                                     : file + " has no face " + (face.empty() ? std::string("0") : face.substr(1)) + "\n";
     const std::string message = err.str();
     check(message.starts_with(first_line) && std::count(message.begin(), message.end(), '\n') == (too_large ? 1 : 2),
           "message of a refused font: " + message);
