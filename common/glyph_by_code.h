@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -40,7 +41,7 @@ class GlyphByCode {
   using Page = std::array<std::uint32_t, 1 << PageBits>;  // 0 for none, else 1 + glyph position
 
   std::vector<std::uint32_t> page_of;  // for each page of code points: 0 for none, else 1 + position in pages
-  std::vector<Page> pages;
+  std::vector<std::unique_ptr<Page>> pages;  // each page where it was made: growing the list moves no page
   std::size_t recorded = 0;  // code points recorded in pages
   std::map<CodePoint, std::uint32_t> beyond;
 };
