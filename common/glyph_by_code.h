@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,7 +13,8 @@
 
 namespace slotwright {
 
-/// A map from code point to glyph name, filled while the font is read and
+/// A map from code point to glyph (its position in the font's glyph order),
+/// filled while the font is read and
 /// read-only afterwards; a later record for a code point replaces the
 /// earlier one, as the last line of the file wins. The code points of
 /// Unicode are addressed directly, through pages of 256 slots made as the
@@ -22,22 +24,26 @@ namespace slotwright {
 /// asks for, stand in an ordered map.
 class GlyphByCode {
  public:
-  /// Records `name` for `code`, replacing an earlier record for it.
-  void set(CodePoint code, GlyphName name);
-  /// The glyph for `code`, or nullptr when the font has none.
-  const GlyphName* find(CodePoint code) const;
-  bool contains(CodePoint code) const { return find(code) != nullptr; }
-  std::size_t size() const { return names.size() + beyond.size(); }
+  /// What find() gives for a code point without a glyph.
+  static constexpr std::uint32_t NoGlyph = 0xFFFFFFFF;
+
+  /// Records the glyph at `position` (in the font's glyph order) for `code`,
+  /// replacing an earlier record for it.
+  void set(CodePoint code, std::uint32_t position);
+  /// The position of the glyph for `code`, or NoGlyph when the font has none.
+  std::uint32_t find(CodePoint code) const;
+  bool contains(CodePoint code) const { return find(code) != NoGlyph; }
+  std::size_t size() const { return recorded + beyond.size(); }
 
  private:
   static constexpr CodePoint CodeLimit = 0x110000;
   static constexpr int PageBits = 8;
-  using Page = std::array<std::uint32_t, 1 << PageBits>;  // 0 for none, else 1 + position in names
+  using Page = std::array<std::uint32_t, 1 << PageBits>;  // 0 for none, else 1 + glyph position
 
   std::vector<std::uint32_t> page_of;  // for each page of code points: 0 for none, else 1 + position in pages
-  std::vector<Page> pages;
-  std::vector<GlyphName> names;
-  std::map<CodePoint, GlyphName> beyond;
+  std::vector<std::unique_ptr<Page>> pages;  // each page where it was made: growing the list moves no page
+  std::size_t recorded = 0;  // code points recorded in pages
+  std::map<CodePoint, std::uint32_t> beyond;
 };
 
 }  // namespace slotwright

@@ -19,4 +19,9 @@ std::string_view NameStore::add(std::string_view name) {
   return {copy, name.size()};
 }
 
+std::string_view NameStore::keep(std::string bytes) {
+  kept.push_back(std::make_unique<const std::string>(std::move(bytes)));
+  return *kept.back();
+}
+
 }  // namespace slotwright

@@ -4,13 +4,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <ios>
+#include <optional>
 #include <memory>
 #include <span>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "catalogue/glyph_list.h"
+#include "common/glyph_names.h"
 #include "driver/driver.h"
 #include "driver/messages.h"
 #include "fontfile/font_file_reader.h"
@@ -93,27 +98,38 @@ void read_to_end(std::streambuf& input, FileBytes& bytes, std::size_t capacity) 
   }
 }
 
-// The whole file, or nothing when it does not open. A file's size is asked
-// first, so that its bytes are read in one piece into memory of that size.
-std::optional<FileBytes> read_bytes(RunContext& run, const std::string& file) {
-  if (!run.files.is_file(file)) return std::nullopt;
-  auto input = run.files.open_for_reading(file);
+// The size of a stream that can seek, left at its start; nothing for one
+// that cannot.
+std::optional<std::uint64_t> stream_size(std::streambuf& buffer) {
+  const auto end = buffer.pubseekoff(0, std::ios::end, std::ios::in);
+  if (end == std::streampos(-1) || buffer.pubseekoff(0, std::ios::beg, std::ios::in) != std::streampos(0))
+    return std::nullopt;
+  return static_cast<std::uint64_t>(std::streamoff(end));
+}
+
+// The glyphs of the file, or nothing when it does not open. FreeType reads
+// the bytes it needs from the file itself; only a stream that cannot seek
+// is read whole first.
+std::optional<FontFileReading> read_glyphs(RunContext& run, const FontFileName& font) {
+  if (!run.files.is_file(font.file)) return std::nullopt;
+  auto input = run.files.open_for_reading(font.file);
   if (!input || !input->rdbuf()) return std::nullopt;
   std::streambuf& buffer = *input->rdbuf();
+  if (const auto size = stream_size(buffer))
+    return read_font_file_glyphs(buffer, *size, font.face, NameMaking::Deferred);
   FileBytes bytes;
-  const auto end = buffer.pubseekoff(0, std::ios::end, std::ios::in);
-  const bool sized = end != std::streampos(-1) && buffer.pubseekoff(0, std::ios::beg, std::ios::in) == std::streampos(0);
-  // One byte more than the size, so that a file that grew is read whole.
-  const std::size_t capacity = sized ? static_cast<std::size_t>(end) + 1 : 0;
-  if (capacity > 0) bytes.data = std::make_unique_for_overwrite<unsigned char[]>(capacity);
-  read_to_end(buffer, bytes, capacity);
-  return bytes;
+  read_to_end(buffer, bytes, 0);
+  return read_font_file_glyphs(bytes.span(), font.face);
 }
 
 [[noreturn]] void report_unreadable_font(RunContext& run, const FontFileName& font, const FontFileFailure& failure) {
   if (failure.kind == FontFileFailure::Kind::NoReader)
     report_message_and_exit(run, Status::NotAFontFile, font.file + " cannot be read: this slotwright has no FreeType",
                             "Build it with FreeType (Debian: libfreetype-dev), or give the font's AFM file.");
+  if (failure.kind == FontFileFailure::Kind::UnpacksTooLarge)
+    report_message_and_exit(run, Status::FontUnpacksTooLarge,
+                            font.file + " would unpack to " + std::to_string(failure.declared_size) +
+                                " bytes, more than 256 MiB or 100 times its size: it is not read");
   if (failure.kind == FontFileFailure::Kind::NotAFont)
     report_message_and_exit(run, Status::NotAFontFile, font.file + " is not a font file",
                             "FreeType cannot read it as an OpenType, TrueType, Type 1 or WOFF font.");
@@ -123,24 +139,49 @@ std::optional<FileBytes> read_bytes(RunContext& run, const std::string& file) {
                           faces + "; " + font.file + ":N reads face N.");
 }
 
+// Every name is derived from the font's name without its suffix from now
+// on. The proof names the font file itself; pdfTeX cannot embed CFF-based
+// OpenType, so for that it names the Type 1 font that cfftot1 makes of it.
+Font finish_font_file(RunContext& run, const FontFileName& name, bool cff_outlines, Font font) {
+  run.options.afm_name = name.base;
+  run.font_file_extension = cff_outlines ? "pfb" : name.suffix;
+  return font;
+}
+
 }  // namespace
 
 std::optional<Font> read_font_file(RunContext& run) {
   const auto name = font_file_name(run.options.afm_name);
   if (!name) return std::nullopt;
-  const auto bytes = read_bytes(run, name->file);
-  if (!bytes) return std::nullopt;
-  const FontFileReading reading = read_font_file_glyphs(bytes->span(), name->face);
-  if (const auto* failure = std::get_if<FontFileFailure>(&reading)) report_unreadable_font(run, *name, *failure);
-  const auto& glyphs = std::get<FontFileGlyphs>(reading);
-  // The glyphs, as the AFM reader gives those of an AFM file's lines.
+  auto reading = read_glyphs(run, *name);
+  if (!reading) return std::nullopt;
+  if (const auto* failure = std::get_if<FontFileFailure>(&*reading)) report_unreadable_font(run, *name, *failure);
+  const bool cff_outlines = std::get<FontFileGlyphs>(*reading).cff_outlines;
+  // The glyphs, as the AFM reader gives those of an AFM file's lines; then
+  // the font's own cmap decides every code point it maps. A glyph whose name
+  // cannot stand in an encoding file serves nothing, by its cmap either.
+  // A name the reader made from the cmap says nothing of its own.
+  auto& glyphs = std::get<FontFileGlyphs>(*reading);
   Font font;
-  for (const std::string& glyph : glyphs.names) font.add_glyph(glyph, code_served_by(glyph));
-  run.options.afm_name = name->base;
-  // The proof names the font file itself; pdfTeX cannot embed CFF-based
-  // OpenType, so for that it names the Type 1 font that cfftot1 makes of it.
-  run.font_file_extension = glyphs.cff_outlines ? "pfb" : name->suffix;
-  return font;
+  if (!glyphs.made_from.empty()) {
+    // No glyph has a name of its own: the cmap alone serves, and the names
+    // are made as they are asked for.
+    font.add_unnamed_glyphs(std::move(glyphs.made_from), &make_glyph_name);
+    for (const CmapEntry& entry : glyphs.cmap) font.serve(entry.code, entry.glyph);
+    return finish_font_file(run, *name, cff_outlines, std::move(font));
+  }
+  font.add_glyphs(std::move(glyphs.names));
+  const auto names = font.glyphs();
+  std::vector<bool> usable(names.size(), true);
+  for (std::size_t glyph = 0; glyph < names.size(); ++glyph) {
+    if (!glyphs.own_names[glyph]) continue;
+    usable[glyph] = is_safe_glyph_name(names[glyph]);
+    if (const auto code = code_served_by(names[glyph], GlyphNameHash::of(names[glyph]), usable[glyph]))
+      font.serve(*code, glyph);
+  }
+  for (const CmapEntry& entry : glyphs.cmap)
+    if (usable[entry.glyph]) font.serve(entry.code, entry.glyph);
+  return finish_font_file(run, *name, cff_outlines, std::move(font));
 }
 
 }  // namespace slotwright

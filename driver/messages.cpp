@@ -77,6 +77,7 @@ std::optional<std::string> status_message(Status status, const MessageNames& nam
     case Status::ProofNameRefused:
       return "The proof's font-map line cannot hold " + refused_name +
              ": only letters, digits and . _ + - can stand there";
+    case Status::FontUnpacksTooLarge: return afm_name + " would unpack to too many bytes";
   }
   return std::nullopt;
 }

@@ -27,6 +27,7 @@ enum class Status : int {
   StandardOutputNotWritten = 20,
   CoverageWithDump = 21,
   ProofNameRefused = 22,
+  FontUnpacksTooLarge = 23,
 };
 
 constexpr int status_number(Status status) { return static_cast<int>(status); }

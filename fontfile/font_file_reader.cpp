@@ -5,12 +5,17 @@
 #include FT_MODULE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
+#include FT_TRUETYPE_IDS_H
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <ios>
+#include <string.h>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace slotwright {
@@ -18,7 +23,6 @@ namespace {
 
 constexpr CodePoint LastBasicMultilingualCode = 0xFFFF;
 constexpr CodePoint LastUnicodeCode = 0x10FFFF;
-constexpr CodePoint NoCode = -1;
 
 // FreeType's handles, released whatever ends the reading.
 struct LibraryRelease {
@@ -30,10 +34,99 @@ struct FaceRelease {
 };
 using Face = std::unique_ptr<FT_FaceRec_, FaceRelease>;
 
+// Where FreeType reads the font from: bytes in memory, or a stream it asks
+// for the bytes it needs, so that a large font is never copied whole.
+class FontSource {
+ public:
+  explicit FontSource(std::span<const unsigned char> bytes) : memory(bytes), size(bytes.size()) {}
+  FontSource(std::streambuf& file, std::uint64_t size) : file(&file), size(size) {
+    stream.size = static_cast<unsigned long>(size);
+    stream.descriptor.pointer = this;
+    stream.read = &FontSource::read_for_freetype;
+  }
+  FontSource(const FontSource&) = delete;
+  FontSource& operator=(const FontSource&) = delete;
+
+  std::uint64_t byte_count() const { return size; }
+
+  // The first bytes of the font, fewer when it is shorter.
+  std::vector<unsigned char> head(std::size_t count) {
+    count = static_cast<std::size_t>(std::min<std::uint64_t>(count, size));
+    std::vector<unsigned char> bytes(count);
+    if (file) bytes.resize(read(0, bytes.data(), count));
+    else std::copy_n(memory.begin(), count, bytes.begin());
+    return bytes;
+  }
+
+  // FreeType's arguments for opening a face; the stream is rewound, since
+  // a face opened before leaves it anywhere.
+  FT_Open_Args open_arguments() {
+    FT_Open_Args arguments{};
+    if (file) {
+      stream.pos = 0;
+      arguments.flags = FT_OPEN_STREAM;
+      arguments.stream = &stream;
+    } else {
+      arguments.flags = FT_OPEN_MEMORY;
+      arguments.memory_base = memory.data();
+      arguments.memory_size = static_cast<FT_Long>(memory.size());
+    }
+    return arguments;
+  }
+
+ private:
+  // A read that fails or comes back short gives FreeType fewer bytes than
+  // it asked for, which it reports as a damaged font.
+  std::size_t read(std::uint64_t offset, unsigned char* into, std::size_t count) {
+    if (offset > size) return 0;
+    if (offset != position) {
+      const auto at = static_cast<std::streamoff>(offset);
+      if (file->pubseekpos(at, std::ios::in) != std::streampos(at)) {
+        position = UnknownPosition;
+        return 0;
+      }
+      position = offset;
+    }
+    const std::streamsize got = count == 0 ? 0 : file->sgetn(reinterpret_cast<char*>(into), static_cast<std::streamsize>(count));
+    if (got < 0) {
+      position = UnknownPosition;
+      return 0;
+    }
+    position += static_cast<std::uint64_t>(got);
+    return static_cast<std::size_t>(got);
+  }
+
+  // A count of 0 asks only to seek, and then 0 means success.
+  static unsigned long read_for_freetype(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                                         unsigned long count) {
+    auto& source = *static_cast<FontSource*>(stream->descriptor.pointer);
+    if (count == 0) return offset <= source.size ? 0 : 1;
+    return static_cast<unsigned long>(source.read(offset, buffer, count));
+  }
+
+  static constexpr std::uint64_t UnknownPosition = ~std::uint64_t{0};
+  std::span<const unsigned char> memory;
+  std::streambuf* file = nullptr;
+  std::uint64_t size = 0;
+  std::uint64_t position = UnknownPosition;
+  FT_StreamRec stream{};
+};
+
 // A Type 1 font file begins with "%!" or, in the PFB form, with the
 // header of its first segment.
-bool looks_like_type1(std::span<const unsigned char> bytes) {
-  return bytes.size() >= 2 && ((bytes[0] == '%' && bytes[1] == '!') || (bytes[0] == 0x80 && bytes[1] == 0x01));
+bool looks_like_type1(const std::vector<unsigned char>& head) {
+  return head.size() >= 2 && ((head[0] == '%' && head[1] == '!') || (head[0] == 0x80 && head[1] == 0x01));
+}
+
+// The unpacked size a WOFF or WOFF2 file declares in its header (the field
+// totalSfntSize, at the same place in both); nothing for any other font.
+std::optional<std::uint64_t> declared_unpacked_size(const std::vector<unsigned char>& head) {
+  constexpr std::size_t SizeField = 16;
+  if (head.size() < SizeField + 4) return std::nullopt;
+  const bool woff = head[0] == 'w' && head[1] == 'O' && head[2] == 'F' && (head[3] == 'F' || head[3] == '2');
+  if (!woff) return std::nullopt;
+  return std::uint64_t{head[SizeField]} << 24 | std::uint64_t{head[SizeField + 1]} << 16 |
+         std::uint64_t{head[SizeField + 2]} << 8 | head[SizeField + 3];
 }
 
 // FreeType with all its modules. A Type 1 font carries its glyph names
@@ -51,10 +144,10 @@ Library open_library(bool without_postscript_names) {
 
 // A negative index asks FreeType only whether it knows the format, and for
 // the number of faces.
-Face open_face(FT_Library library, std::span<const unsigned char> bytes, long face_index) {
+Face open_face(FT_Library library, FontSource& source, long face_index) {
   FT_Face face = nullptr;
-  if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), face_index, &face) != 0)
-    return nullptr;
+  const FT_Open_Args arguments = source.open_arguments();
+  if (FT_Open_Face(library, &arguments, face_index, &face) != 0) return nullptr;
   return Face(face);
 }
 
@@ -78,19 +171,29 @@ bool has_cff_outlines(FT_Face face) {
   return has_sfnt_table(face, TTAG_CFF) || has_sfnt_table(face, FT_MAKE_TAG('C', 'F', 'F', '2'));
 }
 
-// The glyph's name in the font, or nothing when the font gives none.
-std::string own_glyph_name(FT_Face face, FT_UInt glyph) {
-  // A name longer than the buffer comes back cut short; the second call
-  // has room for any name a font format can hold.
-  std::array<char, 256> buffer;
-  if (FT_Get_Glyph_Name(face, glyph, buffer.data(), static_cast<FT_UInt>(buffer.size())) != 0) return {};
-  const std::size_t length = std::strlen(buffer.data());
-  if (length + 1 < buffer.size()) return std::string(buffer.data(), length);
-  std::string name(64 * 1024, '\0');
-  if (FT_Get_Glyph_Name(face, glyph, name.data(), static_cast<FT_UInt>(name.size())) != 0) return {};
-  name.resize(std::strlen(name.c_str()));
-  return name;
-}
+// The glyph's name in the font, or nothing when the font gives none, as a
+// view of one of two buffers that the next call reuses: a font of many long
+// names costs its names' bytes, never a large buffer for each.
+class OwnNames {
+ public:
+  explicit OwnNames(FT_Face face) : face(face) {}
+
+  std::string_view of(FT_UInt glyph) {
+    // A name longer than the buffer comes back cut short; the second call
+    // has room for any name a font format can hold.
+    if (FT_Get_Glyph_Name(face, glyph, buffer.data(), static_cast<FT_UInt>(buffer.size())) != 0) return {};
+    const std::size_t length = strnlen(buffer.data(), buffer.size());
+    if (length + 1 < buffer.size()) return {buffer.data(), length};
+    long_buffer.resize(64 * 1024);
+    if (FT_Get_Glyph_Name(face, glyph, long_buffer.data(), static_cast<FT_UInt>(long_buffer.size())) != 0) return {};
+    return {long_buffer.data(), strnlen(long_buffer.data(), long_buffer.size())};
+  }
+
+ private:
+  FT_Face face;
+  std::array<char, 256> buffer{};
+  std::vector<char> long_buffer;
+};
 
 // pdfTeX knows the glyphs of a TrueType font by the names of its post
 // table, and spells seven of the 258 standard Macintosh names as the older
@@ -138,79 +241,126 @@ std::vector<int> standard_name_indexes(FT_Face face, std::size_t glyph_count) {
   return indexes;
 }
 
-// Gives the glyphs that carry one of the seven names pdfTeX's spelling.
-void respell_standard_names(FT_Face face, std::vector<std::string>& names) {
-  const std::vector<int> indexes = standard_name_indexes(face, names.size());
-  for (std::size_t glyph = 0; glyph < indexes.size(); ++glyph) {
-    if (indexes[glyph] == NoStandardName || names[glyph].empty()) continue;
-    for (const auto& [index, spelling] : OlderMacintoshSpellings)
-      if (indexes[glyph] == index) names[glyph] = spelling;
-  }
+// pdfTeX's spelling of a glyph's standard Macintosh name, where it is one of
+// the seven; nothing otherwise.
+std::optional<std::string_view> older_spelling(const std::vector<int>& standard_indexes, std::size_t glyph) {
+  if (glyph >= standard_indexes.size() || standard_indexes[glyph] == NoStandardName) return std::nullopt;
+  for (const auto& [index, spelling] : OlderMacintoshSpellings)
+    if (standard_indexes[glyph] == index) return spelling;
+  return std::nullopt;
 }
 
-// For each glyph the lowest code point of the Unicode cmap, up to `limit`,
-// that reaches it; NoCode for none. When several code points show one
-// glyph, the lowest is taken: the choice must not depend on the order of the
-// cmap's subtables, and it is the one ttf2afm takes.
-std::vector<CodePoint> lowest_code_points(FT_Face face, std::size_t glyph_count, CodePoint limit) {
-  std::vector<CodePoint> lowest(glyph_count, NoCode);
-  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) return lowest;
+// The Unicode subtable FreeType reads the cmap from: one that covers every
+// plane (platform 3 encoding 10, platform 0 encodings 4 and 6) before one of
+// the Basic Multilingual Plane only, the first of a kind in the font's order.
+bool select_unicode_cmap(FT_Face face) {
+  FT_CharMap best = nullptr;
+  for (FT_Int i = 0; i < face->num_charmaps; ++i) {
+    FT_CharMap charmap = face->charmaps[i];
+    if (charmap->encoding != FT_ENCODING_UNICODE) continue;
+    const bool all_planes = (charmap->platform_id == TT_PLATFORM_MICROSOFT && charmap->encoding_id == TT_MS_ID_UCS_4) ||
+                            (charmap->platform_id == TT_PLATFORM_APPLE_UNICODE &&
+                             (charmap->encoding_id == TT_APPLE_ID_UNICODE_32 || charmap->encoding_id == 6));
+    if (all_planes) {
+      best = charmap;
+      break;
+    }
+    if (!best) best = charmap;
+  }
+  return best && FT_Set_Charmap(face, best) == 0;
+}
+
+// Every code point of the Unicode cmap with its glyph, in increasing order.
+// A code beyond Unicode ends the walk, so a corrupt cmap cannot make it long.
+std::vector<CmapEntry> walk_unicode_cmap(FT_Face face, std::size_t glyph_count) {
+  std::vector<CmapEntry> entries;
+  if (!select_unicode_cmap(face)) return entries;
+  // Most fonts map about as many code points as they have glyphs.
+  entries.reserve(std::min<std::size_t>(glyph_count, 1 << 17));
   FT_UInt glyph = 0;
-  // FreeType hands out the codes in increasing order; a code beyond the
-  // limit ends the walk, so a corrupt cmap cannot make it long.
-  for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0 && code <= static_cast<FT_ULong>(limit);
-       code = FT_Get_Next_Char(face, code, &glyph)) {
-    if (glyph < glyph_count && lowest[glyph] == NoCode) lowest[glyph] = static_cast<CodePoint>(code);
+  for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0 && code <= static_cast<FT_ULong>(LastUnicodeCode);
+       code = FT_Get_Next_Char(face, code, &glyph))
+    if (glyph < glyph_count) entries.push_back({static_cast<CodePoint>(code), static_cast<std::uint32_t>(glyph)});
+  return entries;
+}
+
+// For each glyph the lowest code point of the cmap, up to `limit`, that
+// reaches it; NoLowestCode for none. When several code points show one glyph, the
+// lowest is taken: the choice must not depend on the order of the cmap's
+// subtables, and it is the one ttf2afm takes.
+constexpr std::uint32_t NoLowestCode = 0xFFFFFFFF;  // make_glyph_name's mark of a glyph no code point reaches
+std::vector<std::uint32_t> lowest_code_points(const std::vector<CmapEntry>& cmap, std::size_t glyph_count,
+                                              CodePoint limit) {
+  std::vector<std::uint32_t> lowest(glyph_count, NoLowestCode);
+  for (const CmapEntry& entry : cmap) {
+    if (entry.code > limit) break;
+    if (lowest[entry.glyph] == NoLowestCode) lowest[entry.glyph] = static_cast<std::uint32_t>(entry.code);
   }
   return lowest;
 }
 
-std::vector<std::string> glyph_names(FT_Face face) {
+// The glyph names of the face, and which of them are the font's own.
+void read_glyph_names(FT_Face face, const std::vector<CmapEntry>& cmap, NameMaking making, FontFileGlyphs& glyphs) {
   const std::size_t glyph_count = face->num_glyphs > 0 ? static_cast<std::size_t>(face->num_glyphs) : 0;
-  std::vector<std::string> names(glyph_count);
-  bool all_named = true;
-  if (FT_HAS_GLYPH_NAMES(face)) {
-    for (std::size_t glyph = 0; glyph < glyph_count; ++glyph) {
-      names[glyph] = own_glyph_name(face, static_cast<FT_UInt>(glyph));
-      all_named = all_named && !names[glyph].empty();
-    }
-  } else {
-    all_named = glyph_count == 0;
-  }
   const bool truetype = FT_IS_SFNT(face) && !has_cff_outlines(face);
-  if (truetype && FT_HAS_GLYPH_NAMES(face)) respell_standard_names(face, names);
-  if (all_named) return names;
+  glyphs.own_names.assign(glyph_count, FT_HAS_GLYPH_NAMES(face));
+  GlyphNameList own;
+  if (FT_HAS_GLYPH_NAMES(face)) {
+    const std::vector<int> standard_indexes = truetype ? standard_name_indexes(face, glyph_count) : std::vector<int>{};
+    OwnNames names(face);
+    own.reserve(glyph_count, 12 * glyph_count);
+    for (std::size_t glyph = 0; glyph < glyph_count; ++glyph) {
+      const std::string_view name = names.of(static_cast<FT_UInt>(glyph));
+      glyphs.own_names[glyph] = !name.empty();
+      const auto respelled = name.empty() ? std::nullopt : older_spelling(standard_indexes, glyph);
+      own.push_back(respelled ? *respelled : name);
+    }
+    if (std::find(glyphs.own_names.begin(), glyphs.own_names.end(), false) == glyphs.own_names.end()) {
+      glyphs.names = std::move(own);
+      return;
+    }
+  }
   // pdfTeX reaches a glyph of a TrueType font without names through the
   // font's cmap of the Basic Multilingual Plane only: there a glyph beyond
   // it is named by its index. Other formats take the program's own forms.
-  const auto lowest = lowest_code_points(face, glyph_count, truetype ? LastBasicMultilingualCode : LastUnicodeCode);
-  for (std::size_t glyph = 0; glyph < glyph_count; ++glyph) {
-    if (!names[glyph].empty()) continue;
-    if (lowest[glyph] != NoCode) {
-      names[glyph] = unicode_glyph_name(lowest[glyph]);
-    } else if (glyph == 0) {
-      // Glyph 0 is the font's .notdef glyph, and pdfTeX stops with a failed
-      // assertion on the name "index0" in an encoding.
-      names[glyph] = ".notdef";
-    } else {
-      names[glyph] = index_glyph_name(glyph);
-    }
+  std::vector<std::uint32_t> made_from =
+      lowest_code_points(cmap, glyph_count, truetype ? LastBasicMultilingualCode : LastUnicodeCode);
+  if (making == NameMaking::Deferred && !FT_HAS_GLYPH_NAMES(face)) {
+    glyphs.made_from = std::move(made_from);
+    return;
   }
-  return names;
+  char buffer[32];
+  glyphs.names.reserve(glyph_count, 8 * glyph_count);
+  for (std::size_t glyph = 0; glyph < glyph_count; ++glyph)
+    glyphs.names.push_back(glyphs.own_names[glyph] ? own[glyph]
+                                                   : std::string_view(buffer, make_glyph_name(made_from[glyph], glyph, buffer)));
+}
+
+// The font's own cmap, for an sfnt font only, without private-use code
+// points.
+std::vector<CmapEntry> own_cmap(FT_Face face, std::vector<CmapEntry> cmap) {
+  if (!FT_IS_SFNT(face)) return {};
+  std::erase_if(cmap, [](const CmapEntry& entry) { return is_private_use(entry.code); });
+  return cmap;
 }
 
 }  // namespace
 
-FontFileReading read_font_file_glyphs(std::span<const unsigned char> bytes, long face_index) {
-  const Library library = open_library(looks_like_type1(bytes));
+namespace {
+
+FontFileReading read_glyphs(FontSource& source, long face_index, NameMaking making) {
+  const std::vector<unsigned char> head = source.head(20);
+  if (const auto unpacked = declared_unpacked_size(head); unpacked && *unpacked > largest_unpacked_size(source.byte_count()))
+    return FontFileFailure{.kind = FontFileFailure::Kind::UnpacksTooLarge, .declared_size = *unpacked};
+  const Library library = open_library(looks_like_type1(head));
   if (!library) return FontFileFailure{FontFileFailure::Kind::NotAFont};
   // FreeType reads bits 16 and up of the index as a named instance of a
   // variable font; only the face number is ours to choose.
   const bool valid_index = face_index >= 0 && face_index <= 0xFFFF;
-  Face face = valid_index ? open_face(library.get(), bytes, face_index) : nullptr;
+  Face face = valid_index ? open_face(library.get(), source, face_index) : nullptr;
   if (!face) {
     // Whether the file is no font, or a font without that face.
-    const Face probe = open_face(library.get(), bytes, -1);
+    const Face probe = open_face(library.get(), source, -1);
     if (!probe) return FontFileFailure{FontFileFailure::Kind::NotAFont};
     if (!valid_index || face_index >= probe->num_faces)
       return FontFileFailure{FontFileFailure::Kind::NoSuchFace, probe->num_faces};
@@ -219,8 +369,26 @@ FontFileReading read_font_file_glyphs(std::span<const unsigned char> bytes, long
   FontFileGlyphs glyphs;
   glyphs.face_count = face->num_faces;
   glyphs.cff_outlines = FT_IS_SFNT(face.get()) && has_cff_outlines(face.get());
-  glyphs.names = glyph_names(face.get());
+  const std::size_t glyph_count = face->num_glyphs > 0 ? static_cast<std::size_t>(face->num_glyphs) : 0;
+  // A Type 1 font's cmap is made up from its names: it is needed only to
+  // name a glyph that has none.
+  const bool cmap_needed = FT_IS_SFNT(face.get()) || !FT_HAS_GLYPH_NAMES(face.get());
+  std::vector<CmapEntry> cmap = cmap_needed ? walk_unicode_cmap(face.get(), glyph_count) : std::vector<CmapEntry>{};
+  read_glyph_names(face.get(), cmap, making, glyphs);
+  glyphs.cmap = own_cmap(face.get(), std::move(cmap));
   return glyphs;
+}
+
+}  // namespace
+
+FontFileReading read_font_file_glyphs(std::span<const unsigned char> bytes, long face_index) {
+  FontSource source(bytes);
+  return read_glyphs(source, face_index, NameMaking::Now);
+}
+
+FontFileReading read_font_file_glyphs(std::streambuf& file, std::uint64_t size, long face_index, NameMaking making) {
+  FontSource source(file, size);
+  return read_glyphs(source, face_index, making);
 }
 
 }  // namespace slotwright

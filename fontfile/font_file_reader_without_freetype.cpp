@@ -10,4 +10,8 @@ FontFileReading read_font_file_glyphs(std::span<const unsigned char>, long) {
   return FontFileFailure{FontFileFailure::Kind::NoReader};
 }
 
+FontFileReading read_font_file_glyphs(std::streambuf&, std::uint64_t, long, NameMaking) {
+  return FontFileFailure{FontFileFailure::Kind::NoReader};
+}
+
 }  // namespace slotwright

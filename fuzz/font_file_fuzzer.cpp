@@ -157,12 +157,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const long face_index = face.empty() ? 0 : face[1] - '0';
   const auto reading = slotwright::read_font_file_glyphs(std::span<const unsigned char>(data + 1, size - 1), face_index);
   if (const auto* failure = std::get_if<slotwright::FontFileFailure>(&reading)) {
-    check(status == 16, "status " + std::to_string(status) + " of a run on bytes the reader refuses");
-    const std::string first_line = failure->kind == slotwright::FontFileFailure::Kind::NotAFont
-                                       ? file + " is not a font file\n"
-                                       : file + " has no face " + face.substr(1) + "\n";
+    using Kind = slotwright::FontFileFailure::Kind;
+    const bool too_large = failure->kind == Kind::UnpacksTooLarge;
+    check(status == (too_large ? 23 : 16), "status " + std::to_string(status) + " of a run on bytes the reader refuses");
+    const std::string first_line = too_large                      ? file + " would unpack to " + std::to_string(failure->declared_size) + " bytes,"
+                                   : failure->kind == Kind::NotAFont ? file + " is not a font file\n"
+                                                                     : file + " has no face " + (face.empty() ? std::string("0") : face.substr(1)) + "\n";
     const std::string message = err.str();
-    check(message.starts_with(first_line) && std::count(message.begin(), message.end(), '\n') == 2,
+    check(message.starts_with(first_line) && std::count(message.begin(), message.end(), '\n') == (too_large ? 1 : 2),
           "message of a refused font: " + message);
     check(files.files.empty(), "files written for a refused font");
     return 0;
@@ -171,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(status == 0, "status " + std::to_string(status) + " of a run on a readable font");
   check(err.str().empty(), "message of a run on a readable font");
   std::set<std::string> font;
-  for (const std::string& name : glyphs.names) {
+  for (const std::string& name : glyphs.names.strings()) {
     check(!name.empty(), "a glyph without a name");
     font.insert(name);
   }
@@ -201,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string expected = "/" + base + prefix + std::to_string(run) + " [\n";
       for (std::size_t slot = 0; slot < 256; ++slot) {
         const std::size_t k = 256 * run + slot;
-        expected += k < glyphs.names.size() && is_name_token(glyphs.names[k]) ? "/" + glyphs.names[k] + "\n" : "/.notdef\n";
+        expected += k < glyphs.names.size() && is_name_token(glyphs.names[k]) ? "/" + std::string(glyphs.names[k]) + "\n" : "/.notdef\n";
       }
       expected += "] def\n";
       check(files.files.count(name) && files.files[name] == expected, name + " differs from the font's glyphs in index order");

@@ -51,12 +51,24 @@ inline void check_proof_reads_as_written(const std::string& text, const std::str
   }
 }
 
-/// The fuzzer's bytes as the contents of the font file, read in place.
+/// The fuzzer's bytes as the contents of the font file, read in place; it
+/// can seek, as a file can, so that FreeType reads it as a stream.
 class MemoryInput : public std::streambuf {
  public:
   MemoryInput(const std::uint8_t* data, std::size_t size) {
     char* begin = const_cast<char*>(reinterpret_cast<const char*>(data));
     setg(begin, begin, begin + size);
+  }
+
+ protected:
+  pos_type seekoff(off_type offset, std::ios_base::seekdir way, std::ios_base::openmode) override {
+    const off_type base = way == std::ios_base::beg ? 0 : way == std::ios_base::end ? egptr() - eback() : gptr() - eback();
+    return seekpos(pos_type(base + offset), std::ios_base::in);
+  }
+  pos_type seekpos(pos_type at, std::ios_base::openmode) override {
+    if (at < 0 || at > egptr() - eback()) return pos_type(off_type(-1));
+    setg(eback(), eback() + static_cast<off_type>(at), egptr());
+    return at;
   }
 };
 

@@ -93,7 +93,7 @@ TEST_P(ReadFontFile, NamesInGlyphIndexOrder) {
   const auto reading = read_font_file_glyphs(fixture_font(c.file), c.face);
   const FontFileGlyphs* glyphs = glyphs_of(reading);
   ASSERT_NE(glyphs, nullptr) << c.file;
-  EXPECT_EQ(glyphs->names, c.names);
+  EXPECT_EQ(glyphs->names.strings(), c.names);
   EXPECT_EQ(glyphs->cff_outlines, c.cff_outlines);
   EXPECT_EQ(glyphs->face_count, c.face_count);
 }
@@ -106,7 +106,7 @@ TEST(FontFileReader, ReadsTheTextFormOfType1) {
   ASSERT_EQ(std::string(pfa.begin(), pfa.begin() + 2), "%!");
   const auto reading = read_font_file_glyphs(pfa, 0);
   ASSERT_NE(glyphs_of(reading), nullptr);
-  EXPECT_EQ(glyphs_of(reading)->names, CffNames);
+  EXPECT_EQ(glyphs_of(reading)->names.strings(), CffNames);
 }
 
 struct FailureCase {
@@ -150,7 +150,7 @@ TEST(FontFileReader, ReportsWhyThereAreNoNames) {
 void expect_every_glyph_named(const Bytes& bytes, const std::string& what) {
   const auto reading = read_font_file_glyphs(bytes, 0);
   if (const FontFileGlyphs* glyphs = glyphs_of(reading)) {
-    for (const std::string& name : glyphs->names) ASSERT_FALSE(name.empty()) << what;
+    for (const std::string& name : glyphs->names.strings()) ASSERT_FALSE(name.empty()) << what;
   }
 }
 

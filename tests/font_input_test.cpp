@@ -45,26 +45,31 @@ std::vector<std::string> names_read_from(const std::string& fixture, long face) 
   const std::string text = read_file(fixture_path(fixture));
   const auto reading = read_font_file_glyphs(std::vector<unsigned char>(text.begin(), text.end()), face);
   const auto* glyphs = std::get_if<FontFileGlyphs>(&reading);
-  return glyphs ? glyphs->names : std::vector<std::string>{};
+  return glyphs ? glyphs->names.strings() : std::vector<std::string>{};
 }
 
 // A run on a font file writes exactly what a run on an AFM file with the
-// same names in the same order writes, given the same proof extension.
+// same names in the same order writes, given the same proof extension. For
+// a font whose cmap gives a glyph more code points than its name says (the
+// nameless ones: uni0041 shows U+0061 too), that holds for dumps only; the
+// named runs of such fonts are the cmap tests' subject.
 struct SameAsAfmCase {
   const char* fixture;
   const char* as;  ///< the name the font is given in the run
   long face;
   const char* extension;  ///< what -p alone names for this font
+  bool names_say_the_cmap = true;
 };
 
 const SameAsAfmCase SameAsAfmCases[] = {
     {"TinyNamed.ttf", "Tiny.ttf", 0, "ttf"},
-    {"TinyNameless.ttf", "Tiny.ttf", 0, "ttf"},
+    {"TinyNameless.ttf", "Tiny.ttf", 0, "ttf", false},
     {"TinyCff.otf", "Tiny.otf", 0, "pfb"},
-    {"TinyCid.otf", "Tiny.otf", 0, "pfb"},
+    {"TinyCid.otf", "Tiny.otf", 0, "pfb", false},
     {"TinyCff.pfb", "Tiny.pfb", 0, "pfb"},
     {"TinyNamed.woff2", "Tiny.woff2", 0, "woff2"},
-    {"TinyCollection.ttc", "Tiny.ttc", 1, "ttc"},
+    {"TinyCollection.ttc", "Tiny.ttc", 1, "ttc", false},
+    {"TinyCollection.ttc", "Tiny.ttc", 0, "ttc"},
 };
 
 const std::vector<std::vector<std::string>> SameAsAfmCommands = {
@@ -84,6 +89,7 @@ TEST_P(SameAsAfm, EveryFileByteForByte) {
   ASSERT_FALSE(names.empty());
   write_file("afm/Tiny.afm", testing::afm_with_glyphs(names));
   for (const auto& command : SameAsAfmCommands) {
+    if (!c.names_say_the_cmap && std::find(command.begin(), command.end(), "-n") != command.end()) continue;
     std::string what = c.fixture;
     for (const auto& arg : command) what += " " + arg;
     std::filesystem::current_path(dir.path / "font");
@@ -110,8 +116,9 @@ TEST_P(SameAsAfm, EveryFileByteForByte) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, SameAsAfm, ::testing::ValuesIn(SameAsAfmCases),
-                         [](const auto& info) { return testing::case_name(info.param.fixture); });
+INSTANTIATE_TEST_SUITE_P(Fonts, SameAsAfm, ::testing::ValuesIn(SameAsAfmCases), [](const auto& info) {
+  return testing::case_name(info.param.fixture + std::string(info.param.face ? " face 1" : ""));
+});
 
 // Runs on font files: status, messages and the files written.
 struct FontRunCase {
@@ -206,9 +213,10 @@ TEST(FontRunFiles, SecondFaceOfACollectionIsRead) {
   const auto lines = testing::read_lines("Pair-t1.enc");
   ASSERT_EQ(lines.size(), 258u);
   EXPECT_EQ(lines[1 + 0x41], "/uni0041");
-  // The glyph shows U+0061 too, but is named by the lower code point, and a
-  // name serves one code point: as in the AFM file ttf2afm -u makes.
-  EXPECT_EQ(lines[1 + 0x61], "/.notdef");
+  // The glyph is named by the lower of its two code points, and the cmap
+  // gives it U+0061 too, where the AFM file ttf2afm -u makes has no glyph:
+  // pdfTeX finds the glyph by the name uni0041.
+  EXPECT_EQ(lines[1 + 0x61], "/uni0041");
   EXPECT_EQ(lines[1 + 0x42], "/uni0042");
 }
 

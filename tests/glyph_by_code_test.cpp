@@ -15,14 +15,17 @@ namespace {
 
 TEST(GlyphByCode, LaterRecordReplacesEarlier) {
   GlyphByCode index;
-  index.set(0x41, "A");
-  index.set(0x42, "B");
-  index.set(0x41, "uni0041");
-  ASSERT_NE(index.find(0x41), nullptr);
-  EXPECT_EQ(*index.find(0x41), "uni0041");
-  EXPECT_EQ(*index.find(0x42), "B");
-  EXPECT_EQ(index.find(0x43), nullptr);
+  index.set(0x41, 0);
+  index.set(0x42, 1);
+  index.set(0x41, 2);
+  EXPECT_EQ(index.find(0x41), 2u);
+  EXPECT_EQ(index.find(0x42), 1u);
+  EXPECT_EQ(index.find(0x43), GlyphByCode::NoGlyph);
   EXPECT_EQ(index.size(), 2u);
+  // Glyph 0 is a glyph like any other.
+  index.set(0x43, 0);
+  EXPECT_EQ(index.find(0x43), 0u);
+  EXPECT_EQ(index.size(), 3u);
 }
 
 // Code points of the forms u00000 to uFFFFF that multiplicative (Fibonacci)
@@ -43,21 +46,15 @@ TEST(GlyphByCode, EveryKindOfCodePointIsFound) {
   ASSERT_EQ(crafted.size(), 32768u);  // all of them that exist below 0x100000
   std::set<CodePoint> codes(crafted.begin(), crafted.end());
   codes.insert({0x0, 0xFF, 0x100, 0xFFFF, 0x10000, 0x10FFFF, 0x110000, -1, 0x7FFFFFFF});
-  std::vector<std::string> names;
-  for (CodePoint code : codes) names.push_back(std::string("g").append(std::to_string(code)));
   GlyphByCode index;
-  std::size_t i = 0;
-  for (CodePoint code : codes) index.set(code, names[i++]);
+  std::uint32_t position = 0;
+  for (CodePoint code : codes) index.set(code, position++);
   EXPECT_EQ(index.size(), codes.size());
-  i = 0;
-  for (CodePoint code : codes) {
-    const GlyphName* found = index.find(code);
-    ASSERT_NE(found, nullptr) << code;
-    EXPECT_EQ(*found, names[i++]);
-  }
+  position = 0;
+  for (CodePoint code : codes) EXPECT_EQ(index.find(code), position++) << code;
   for (CodePoint absent : {0x1, 0x10001, 0x10FFFE, 0x110001, -2}) {
     if (!codes.count(absent)) {
-      EXPECT_EQ(index.find(absent), nullptr) << absent;
+      EXPECT_EQ(index.find(absent), GlyphByCode::NoGlyph) << absent;
     }
   }
 }

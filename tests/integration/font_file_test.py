@@ -5,9 +5,14 @@ For one real font it
   * makes the AFM file the font's users make today: ttf2afm for TrueType
     (ttf2afm -u for a font whose glyphs carry no names), cfftot1 then
     t1rawafm for CFF-based OpenType, t1rawafm for Type 1;
-  * runs slotwright on the font file and on that AFM file for T1 and T2A:
-    the encoding files must be byte-identical, and Ghostscript must read
-    them as one array of 256 names;
+  * runs slotwright on the font file and on that AFM file for T1, TS1 and
+    T2A: Ghostscript must read the encoding files as one array of 256 names,
+    and they must be byte-identical but for the slots where the font's cmap
+    gives another glyph than its names say (and the ligature lines naming
+    those glyphs). Each case lists those slots, and every slot that differs
+    must hold the glyph the cmap gives (fontTools) for the slot's code point;
+    for FreeSerif, whose Cyrillic names say nothing, the slots are not
+    listed, only checked;
   * runs both in dump mode, which lists the glyphs in the font's glyph index
     order. ttf2afm keeps that order, so a TrueType dump must equal the AFM's
     (but for glyph 0 of a font without names, which ttf2afm calls index0: a
@@ -55,6 +60,9 @@ class FontCase:
     kind: str               # "truetype", "cff" or "type1"
     name: str = None        # the font's file name in the test, if not the source's
     nameless: bool = False  # made from the source without glyph names
+    # encoding -> the slots where the cmap's glyph is not the one the names
+    # give; None: any slot may differ, if it holds the cmap's glyph.
+    cmap_slots: dict = None
 
     @property
     def file_name(self):
@@ -65,14 +73,21 @@ class FontCase:
         return Path(self.file_name).stem
 
 
+NO_CMAP_SLOTS = {"t1": [], "ts1": [], "t2a": []}
+# EB Garamond has f_f and uniFB00 (and so on) with the same outlines; its cmap
+# gives U+FB00 to uniFB00, and f_f comes later in the font.
+EB_GARAMOND_LIGATURES = list(range(0x1B, 0x20))
+
 CASES = {
-    "dejavu-sans": FontCase(DEJAVU, "fonts-dejavu-core", "truetype"),
-    "nameless-truetype": FontCase(DEJAVU, "fonts-dejavu-core", "truetype", name="NamelessSans.ttf", nameless=True),
+    "dejavu-sans": FontCase(DEJAVU, "fonts-dejavu-core", "truetype", cmap_slots=NO_CMAP_SLOTS),
+    "nameless-truetype": FontCase(DEJAVU, "fonts-dejavu-core", "truetype", name="NamelessSans.ttf", nameless=True,
+                                  cmap_slots=NO_CMAP_SLOTS),
     "eb-garamond": FontCase(Path("/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf"),
-                            "fonts-ebgaramond", "cff"),
+                            "fonts-ebgaramond", "cff",
+                            cmap_slots={"t1": EB_GARAMOND_LIGATURES, "ts1": [], "t2a": EB_GARAMOND_LIGATURES}),
     "freeserif": FontCase(Path("/usr/share/fonts/opentype/freefont/FreeSerif.otf"), "fonts-freefont-otf", "cff"),
-    "urw-t1": FontCase(tc.AFM_DIR / "NimbusRoman-Regular.t1", "fonts-urw-base35", "type1"),
-    "urw-pfb": FontCase(tc.PFB_DIR / "NimbusSans-Bold.pfb", "fonts-urw-base35", "type1"),
+    "urw-t1": FontCase(tc.AFM_DIR / "NimbusRoman-Regular.t1", "fonts-urw-base35", "type1", cmap_slots=NO_CMAP_SLOTS),
+    "urw-pfb": FontCase(tc.PFB_DIR / "NimbusSans-Bold.pfb", "fonts-urw-base35", "type1", cmap_slots=NO_CMAP_SLOTS),
 }
 
 METRICS_TOOLS = {"truetype": ["ttf2afm"], "cff": ["cfftot1", "t1rawafm", "t1disasm"],
@@ -80,6 +95,7 @@ METRICS_TOOLS = {"truetype": ["ttf2afm"], "cff": ["cfftot1", "t1rawafm", "t1disa
 TOOL_PACKAGES = {"ttf2afm": "texlive-binaries", "cfftot1": "lcdf-typetools", "t1rawafm": "lcdf-typetools",
                  "t1disasm": "t1utils", "t1asm": "t1utils"}
 ENCODINGS = ["t1", "t2a"]
+COMPARED_ENCODINGS = ["t1", "ts1", "t2a"]
 # The characters of a glyph name that fit in a proof cell: 1 cm holds 9 of
 # cmtt's 0.525 em wide characters at 6 pt.
 CELL_CHARACTERS = 9
@@ -173,15 +189,71 @@ def compare_files(failures, what, left_dir, left, right_dir, right):
         failures.note(f"{what}: {len(left)} files byte-identical")
 
 
-def check_against_afm_route(failures, case, slotwright, work, font, afm, order):
+def encoding_lines(path):
+    """The ligature lines and the 256 slot names of an encoding file."""
+    lines = Path(path).read_text(encoding="latin-1").split("\n")
+    header = next(i for i, line in enumerate(lines) if line.startswith("/") and line.endswith(" ["))
+    return lines[:header], [line[1:] for line in lines[header + 1:header + 257]]
+
+
+def slot_codes(failures, slotwright, directory, encoding):
+    """The code point each slot of the encoding asks for, from the coverage
+    report of a font that fills none of them."""
+    afm = directory / "Nothing.afm"
+    afm.write_text("StartFontMetrics 4.1\nC -1 ; WX 0 ; N zzzznothing ; B 0 0 0 0 ;\n", encoding="latin-1")
+    status, out, err = tc.run([slotwright, afm.name, "--coverage=tsv", "-n", encoding], cwd=directory)
+    failures.check(status == 0, f"the coverage report of {encoding}: status {status} {err}")
+    afm.unlink()
+    codes = {}
+    for line in out.splitlines():
+        fields = line.split("\t")
+        if len(fields) >= 2 and fields[0].startswith("0x") and fields[1].startswith("U+"):
+            codes[int(fields[0], 16)] = int(fields[1][2:], 16)
+    return codes
+
+
+def check_cmap_slots(failures, case, slotwright, python, encoding, ours, theirs, scratch):
+    """The slots where the encoding file from the font file differs from the
+    AFM route's: each must hold the cmap's glyph for its code point, and
+    they must be the case's list where it has one; the ligature lines may
+    differ only by the glyphs of those slots."""
+    our_ligatures, our_slots = encoding_lines(ours)
+    their_ligatures, their_slots = encoding_lines(theirs)
+    differing = [k for k in range(256) if our_slots[k] != their_slots[k]]
+    if differing:
+        codes = slot_codes(failures, slotwright, scratch, encoding)
+        result = subprocess.run([python, str(HERE / "truetype_glyphs.py"), "cmap", str(case.source)],
+                                capture_output=True, text=True)
+        cmap = {int(code): name for code, name in json.loads(result.stdout or "{}").items()}
+        wrong = [f"{k:#04x} /{our_slots[k]}" for k in differing
+                 if cmap.get(codes.get(k)) != our_slots[k]]
+        failures.check(not wrong, f"{encoding}: slots that differ from the AFM route without the cmap's glyph: {wrong[:8]}")
+    renamed = {their_slots[k]: our_slots[k] for k in differing}
+    expected_ligatures = [" ".join(renamed.get(word, word) for word in line.split(" ")) for line in their_ligatures]
+    failures.check(our_ligatures == expected_ligatures,
+                   f"{encoding}: ligature lines {our_ligatures} against {their_ligatures}")
+    if not differing:
+        failures.check(Path(ours).read_bytes() == Path(theirs).read_bytes(), f"{encoding}: the files differ")
+    listed = (case.cmap_slots or {}).get(encoding)
+    if case.cmap_slots is not None:
+        failures.check(differing == listed, f"{encoding}: the cmap changes the slots {[hex(k) for k in differing]}, "
+                       f"expected {[hex(k) for k in listed]}")
+    failures.note(f"{encoding}: {len(differing)} slots take the cmap's glyph: "
+                  + ", ".join(f"{k:#04x} /{their_slots[k]} -> /{our_slots[k]}" for k in differing[:40])
+                  + (" ..." if len(differing) > 40 else ""))
+
+
+def check_against_afm_route(failures, case, slotwright, work, font, afm, order, python):
     font_dir = font.parent
     afm_dir = tc.fresh_directory(work / "from-afm")
     shutil.copy(afm, afm_dir / f"{case.stem}.afm")
     afm_names = tc.afm_glyph_names(afm)
-    for encoding in ENCODINGS:
+    for encoding in COMPARED_ENCODINGS:
         ours = slotwright_files(slotwright, font_dir, font.name, ["-n", encoding], failures)
         theirs = slotwright_files(slotwright, afm_dir, f"{case.stem}.afm", ["-n", encoding], failures)
-        compare_files(failures, f"{encoding} from {font.name} and from its AFM", font_dir, ours, afm_dir, theirs)
+        if failures.check(ours == theirs and len(ours) == 1, f"{encoding}: files {ours} against {theirs}"):
+            check_cmap_slots(failures, case, slotwright, python, encoding, font_dir / ours[0], afm_dir / theirs[0],
+                             tc.fresh_directory(work / "slot-codes"))
         for name in ours:
             tc.check_encoding_file(failures, font_dir / name, f"{case.stem}{encoding.upper()}", afm_names + [".notdef"])
 
@@ -360,7 +432,7 @@ def run_case(key, slotwright, work):
     if not case.source.is_file():
         missing.append(f"{case.source} (Debian package {case.package})")
     python = fonttools_python()
-    if python is None and case.kind == "truetype":
+    if python is None:
         missing.append("fontTools (Debian package python3-fonttools)")
     if missing:
         print("skipped, missing: " + "; ".join(missing))
@@ -381,7 +453,7 @@ def run_case(key, slotwright, work):
     if not afm.is_file():
         return failures.exit_status()
     order = glyph_index_order(failures, case, font, metrics_dir) if case.kind != "truetype" else None
-    afm_names = check_against_afm_route(failures, case, slotwright, work, font, afm, order)
+    afm_names = check_against_afm_route(failures, case, slotwright, work, font, afm, order, python)
 
     if case.kind == "truetype":
         type1_font = None

@@ -66,6 +66,8 @@ def program_messages(slotwright, workdir):
     (workdir / "My Font.afm").write_text((workdir / "Font.afm").read_text())
     (workdir / "Empty.afm").write_text("")
     (workdir / "Broken.ttf").write_bytes(b"no font at all")
+    # A WOFF2 header that declares 1 GiB unpacked.
+    (workdir / "Bomb.woff2").write_bytes(b"wOF2" + bytes(12) + (1 << 30).to_bytes(4, "big") + bytes(28))
     (workdir / "Huge.afm").write_bytes(b"C 1 ; N " + b"n" * (64 << 20) + b"\n")
     calls = {
         1: ["-n", "t1", "Font.afm", "-o", "no/such/directory/x"],
@@ -85,6 +87,7 @@ def program_messages(slotwright, workdir):
         21: ["Font.afm", "--coverage", "-d"],
         16: ["Broken.ttf", "-n", "t1"],
         22: ["My Font.afm", "-n", "t1", "-p"],
+        23: ["Bomb.woff2", "-n", "t1"],
     }
     messages = {}
     for expected, arguments in calls.items():
@@ -175,6 +178,7 @@ def main():
                         r"|is not a font file|cannot be read: this slotwright has no FreeType)$",
                         r"\1", message)
         phrase = re.sub(r'^(The proof.s font-map line cannot hold the font file )"[^"]*"', r'\1"NAME"', phrase)
+        phrase = re.sub(r"^\S+ would unpack to \d+ bytes(, .*)$", r"\1", phrase)
         failures.check(phrase in entry, f"slotwright.1, status {number}: {entry!r} does not give the message {message!r}")
     failures.check("cannot be written" in entries.get(1, "") and "cannot be written" in entries.get(4, "")
                    and "cannot be written" in entries.get(14, ""),

@@ -15,21 +15,31 @@ exactly the text typed, compared after Unicode normalisation (a precomposed
 letter and its canonical equivalent are the same text). The PDF must use our
 font alone, with no character missing from it.
 
+The cases "t2a-freeserif" and "t1-gfs-didot" give slotwright the OpenType
+font file itself, whose cmap decides where its names say nothing (FreeSerif's
+Cyrillic Zhivete, GFS Didot's equalorig for "="); the Type 1 font pdfTeX
+embeds and the AFM afm2tfm reads are made of it by cfftot1 and t1rawafm. The
+glyph names glyphtounicode.tex does not know are declared to pdfTeX from the
+font's cmap (fontTools), as a user would declare them for searchable text.
+
 Usage: latex_documents_test.py --slotwright PATH --work DIR CASE
 Exits 77 (skipped) when a TeX tool, a TeX package or a font is missing.
 """
 
 import argparse
+import json
 import os
 import re
 import shutil
+import subprocess
 import sys
 import unicodedata
 from dataclasses import dataclass, field
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
-sys.path.insert(0, str(Path(__file__).resolve().parent))
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
 import latexdefs as ld  # noqa: E402
 import texchecks as tc  # noqa: E402
 
@@ -51,6 +61,7 @@ class Font:
     afm: str
     pfb: str
     package: str
+    otf: str = None  # an OpenType font with CFF outlines that slotwright reads; pfb and afm are made of it
 
     def metrics_tool(self):
         return "ttf2afm" if self.pfb.endswith(".ttf") else "t1rawafm"
@@ -70,6 +81,8 @@ LATIN_MODERN = Font("lmr10.afm", "lmr10.pfb", "lmodern")
 KERKIS = Font("Kerkis.afm", "Kerkis.pfb", "texlive-lang-greek")
 # A TrueType font with the whole of polytonic Greek, the ypogegrammeni too.
 DEJAVU_SERIF = Font(None, "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "fonts-dejavu-core")
+FREESERIF = Font(None, "FreeSerif.pfb", "fonts-freefont-otf", otf="/usr/share/fonts/opentype/freefont/FreeSerif.otf")
+GFS_DIDOT = Font(None, "GFSDidot.pfb", "fonts-gfs-didot", otf="/usr/share/fonts/opentype/didot/GFSDidot.otf")
 
 # Typed ligature inputs and the characters they must give. The f-ligatures
 # come back as their letters (glyphtounicode.tex reads ff as "f f").
@@ -180,6 +193,21 @@ CASES = {
     ) + [("і ј І Ј", "i j I J")]  # t2aenc.def sets them in the slots of the Latin letters
         + DASHES_QUOTES + LOW_QUOTES + GUILLEMETS + F_LIGATURES, packages=("texlive-lang-cyrillic",),
         def_file="t2aenc.def", ligatures=DASH_QUOTE_RULES + F_RULES + LOW_QUOTE_RULES + GUILLEMET_RULES),
+    # FreeSerif names its Cyrillic letters Buky, Dobro, Zhivete: only its cmap
+    # says which is which.
+    "t2a-freeserif": Case("T2A", FREESERIF, typed(
+        "Съешь же ещё этих мягких французских булок, да выпей чаю.",
+        "Жълтата дюля беше щастлива, че пухът, който цъфна, замръзна като гьон.",
+        "Ґ ґ Є є Ї ї Ў ў Љ љ Њ њ Ђ ђ Ћ ћ Џ џ Ѕ ѕ",
+        "Қазақ: Ә ә Ғ ғ Қ қ Ң ң Ө ө Ұ ұ Ү ү Һ һ; Ҷ ҷ Ҳ ҳ",
+    ) + DASHES_QUOTES + LOW_QUOTES + GUILLEMETS, packages=("texlive-lang-cyrillic",),
+        def_file="t2aenc.def", ligatures=DASH_QUOTE_RULES + LOW_QUOTE_RULES + GUILLEMET_RULES),
+    # GFS Didot's "=" is equalorig.
+    "t1-gfs-didot": Case("T1", GFS_DIDOT, typed(
+        "a = b + c, 2 + 3 = 5 < 7 > 4",
+        "Voix ambiguë d’un cœur qui au zéphyr préfère les jattes de kiwis.",
+        "Zwölf Boxkämpfer jagen Viktor quer über den großen Sylter Deich.",
+    ) + DASHES_QUOTES + GUILLEMETS, def_file="t1enc.def", ligatures=DASH_QUOTE_RULES + GUILLEMET_RULES),
     # X2 has Cyrillic letters where ASCII has Latin ones, and no f-ligatures.
     "x2": Case("X2", CM_SUPER, typed(
         "Съешь же ещё этих мягких французских булок, да выпей чаю.",
@@ -213,12 +241,19 @@ def normalised(text):
     return unicodedata.normalize("NFC", " ".join(text.split()))
 
 
-def document(case, family, map_line):
+def document(case, family, map_line, raw_font=None):
+    """The document; with `raw_font`, the raw TeX font gets the ToUnicode
+    CMap of the file raw_font.cmap instead of pdfTeX's own."""
     body = "\n".join(line + r"\par" for line, _ in case.lines)
-    return (r"""\documentclass{article}
-\pdfgentounicode=1
+    tounicode = (r"""\pdfgentounicode=0
+\immediate\pdfobj stream file {""" + raw_font + r""".cmap}
+\font\rawfont=""" + raw_font + r"""
+\pdffontattr\rawfont{/ToUnicode \the\pdflastobj\space 0 R}
+""") if raw_font else r"""\pdfgentounicode=1
 \input{glyphtounicode}
-\pdfmapline{=""" + map_line + r"""}
+"""
+    return (r"""\documentclass{article}
+""" + tounicode + r"""\pdfmapline{=""" + map_line + r"""}
 \usepackage[""" + case.encoding + r"""]{fontenc}
 \renewcommand{\rmdefault}{""" + family + r"""}
 \setlength{\paperwidth}{60cm}\setlength{\textwidth}{56cm}\pdfpagewidth=\paperwidth
@@ -228,6 +263,52 @@ def document(case, family, map_line):
 """ + body + r"""
 \end{document}
 """)
+
+
+def font_cmap(otf):
+    """glyph name -> the code points the font's cmap gives it, lowest first."""
+    result = subprocess.run([fonttools_python(), str(HERE / "truetype_glyphs.py"), "cmap", str(otf)],
+                            capture_output=True, text=True)
+    codes_of = {}
+    for code, name in sorted((int(c), n) for c, n in json.loads(result.stdout or "{}").items()):
+        codes_of.setdefault(name, []).append(code)
+    return codes_of
+
+
+def utf16_hex(code):
+    if code < 0x10000:
+        return f"{code:04X}"
+    code -= 0x10000
+    return f"{0xD800 + (code >> 10):04X}{0xDC00 + (code & 0x3FF):04X}"
+
+
+def tounicode_cmap(cmap_name, vector, codes_of, glyph_lists):
+    """A ToUnicode CMap that gives each filled slot the character the font's
+    cmap gives its glyph (else the character its name says): pdfTeX's own
+    ToUnicode cannot, since it reads a name such as est_obratnyj as the
+    ligature of "est" and "obratnyj"."""
+    entries = []
+    for slot, name in enumerate(vector):
+        codes = codes_of.get(name) or sorted(ld.glyph_codes(name, glyph_lists)) if name != ".notdef" else []
+        if codes:
+            entries.append(f"<{slot:02X}> <{utf16_hex(codes[0])}>")
+    blocks = []
+    for at in range(0, len(entries), 100):
+        chunk = entries[at:at + 100]
+        blocks.append(f"{len(chunk)} beginbfchar\n" + "\n".join(chunk) + "\nendbfchar")
+    return ("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+            f"/CIDSystemInfo << /Registry (TeX) /Ordering ({cmap_name}) /Supplement 0 >> def\n"
+            f"/CMapName /{cmap_name} def\n/CMapType 2 def\n"
+            "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n" + "\n".join(blocks) +
+            "\nendcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n"), len(entries)
+
+
+def fonttools_python():
+    """A Python that can import fontTools: this one, or Debian's."""
+    for candidate in dict.fromkeys([sys.executable, "/usr/bin/python3", shutil.which("python3") or ""]):
+        if candidate and subprocess.run([candidate, "-c", "import fontTools"], capture_output=True).returncode == 0:
+            return candidate
+    return None
 
 
 def ligature_rules(enc_text, names_to_codes):
@@ -243,7 +324,18 @@ def run_case(key, slotwright, work, glyph_lists):
     if case.font.afm is None and shutil.which(case.font.metrics_tool()) is None:
         missing.append(f"{case.font.metrics_tool()} (Debian package "
                        f"{'texlive-binaries' if case.font.metrics_tool() == 'ttf2afm' else 'lcdf-typetools'})")
-    if not missing:
+    if case.font.otf is not None:
+        if shutil.which("cfftot1") is None:
+            missing.append("cfftot1 (Debian package lcdf-typetools)")
+        if fonttools_python() is None:
+            missing.append("fontTools (Debian package python3-fonttools)")
+        if not Path(case.font.otf).is_file():
+            missing.append(f"{case.font.otf} (Debian package {case.font.package})")
+    if not missing and case.font.otf is not None:
+        for name in (case.def_file, "glyphtounicode.tex"):
+            if ld.kpsewhich(name) is None:
+                missing.append(f"{name} (Debian package {' '.join(case.packages) or 'texlive-latex-base'})")
+    elif not missing:
         pfb = case.font.locate(case.font.pfb)
         afm = case.font.locate(case.font.afm)
         if pfb is None or not pfb.is_file() or (case.font.afm is not None and (afm is None or not afm.is_file())):
@@ -256,6 +348,18 @@ def run_case(key, slotwright, work, glyph_lists):
         return tc.SKIP_STATUS
 
     workdir = tc.fresh_directory(Path(work) / f"latex-{key}")
+    font_input = None
+    if case.font.otf is not None:
+        # The font file for slotwright; its Type 1 form for pdfTeX, and that
+        # form's AFM for afm2tfm.
+        otf = Path(case.font.otf)
+        os.symlink(otf, workdir / otf.name)
+        font_input = otf.name
+        pfb = workdir / case.font.pfb
+        status, out, err = tc.run(["cfftot1", str(otf), pfb.name], cwd=workdir)
+        if not failures.check(status == 0 and pfb.is_file(), f"cfftot1 {otf}: {err.strip()}"):
+            return failures.exit_status()
+        afm = None
     base = pfb.stem
     afm_name = f"{base}.afm"
     if afm is None and case.font.metrics_tool() == "ttf2afm":
@@ -269,13 +373,15 @@ def run_case(key, slotwright, work, glyph_lists):
         (workdir / afm_name).write_text(out, encoding="latin-1")
     else:
         shutil.copyfile(afm, workdir / afm_name)
-    os.symlink(pfb, workdir / pfb.name)
+    if not (workdir / pfb.name).exists():
+        os.symlink(pfb, workdir / pfb.name)
 
     enc_key = case.encoding.lower()
     name = f"{base}-{enc_key}"
-    status, out, err = tc.run([slotwright, "-n", enc_key, afm_name], cwd=workdir)
+    source = font_input or afm_name
+    status, out, err = tc.run([slotwright, "-n", enc_key, source], cwd=workdir)
     if not failures.check(status == 0 and not out and not err,
-                          f"slotwright -n {enc_key} {afm_name}: status {status} {err}"):
+                          f"slotwright -n {enc_key} {source}: status {status} {err}"):
         return failures.exit_status()
     enc_text = (workdir / f"{name}.enc").read_text(encoding="latin-1")
     vector = ld.read_vector(workdir / f"{name}.enc")
@@ -305,7 +411,13 @@ def run_case(key, slotwright, work, glyph_lists):
         f"\\ProvidesFile{{{enc_key}{family}.fd}}\n"
         f"\\DeclareFontFamily{{{case.encoding}}}{{{family}}}{{}}\n"
         f"\\DeclareFontShape{{{case.encoding}}}{{{family}}}{{m}}{{n}}{{<-> {name}}}{{}}\n", encoding="ascii")
-    (workdir / "document.tex").write_text(document(case, family, map_line), encoding="utf-8")
+    raw_font = None
+    if case.font.otf is not None:
+        raw_font = f"{name}-raw"
+        text, count = tounicode_cmap(f"{name}-slots", vector, font_cmap(case.font.otf), glyph_lists)
+        (workdir / f"{raw_font}.cmap").write_text(text, encoding="ascii")
+        failures.note(f"{raw_font}.cmap: the characters of {count} slots from the font's cmap")
+    (workdir / "document.tex").write_text(document(case, family, map_line, raw_font), encoding="utf-8")
     status, out, err = tc.run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", "document.tex"],
                               cwd=workdir, env={"max_print_line": "10000"})
     log_path = workdir / "document.log"

@@ -15,6 +15,10 @@
       (empty for an empty slot). Prints JSON: for each embedded font the
       tables it matches in every code, and for one that matches none the
       faults against the table it matches best.
+
+  truetype_glyphs.py cmap FONT
+      prints the font's best Unicode cmap as JSON: code point (decimal) to
+      glyph name, as fontTools names the glyphs.
 """
 
 import io
@@ -103,8 +107,14 @@ def check(pdf_path, source_path, tables_path):
     print(json.dumps(report))
 
 
+def print_cmap(path):
+    print(json.dumps({str(code): name for code, name in (TTFont(path).getBestCmap() or {}).items()}))
+
+
 def main():
-    if sys.argv[1:2] == ["nameless"] and len(sys.argv) == 4:
+    if sys.argv[1:2] == ["cmap"] and len(sys.argv) == 3:
+        print_cmap(sys.argv[2])
+    elif sys.argv[1:2] == ["nameless"] and len(sys.argv) == 4:
         make_nameless(sys.argv[2], sys.argv[3])
     elif sys.argv[1:2] == ["check"] and len(sys.argv) == 5:
         check(*sys.argv[2:5])

@@ -13,6 +13,11 @@ that glyphs differ; the names, cmaps and formats are what the tests are about.
   TinyCid.otf        OpenType with CID-keyed CFF outlines: no names
   TinyCollection.ttc TinyNamed.ttf and TinyNameless.ttf as faces 0 and 1
   TinyNamed.woff, TinyNamed.woff2   TinyNamed.ttf in the web formats
+  TinyCmap.ttf       TrueType whose glyph names and cmap disagree: the cmap
+                     maps code points to glyphs the names do not say, one
+                     glyph to two code points, a private-use code point, and
+                     its full-repertoire subtable differs from its BMP one
+  TinyCmap.otf       the same glyphs and cmap with CFF outlines
   TinyCff.pfb        TinyCff.otf as Type 1 (made by cfftot1); the tests make
                      the PFA form of it themselves
 
@@ -56,6 +61,25 @@ NAMED_GLYPHS = [
 
 NAMELESS_CMAP = {0x41: 1, 0x61: 1, 0x42: 2, 0x1D400: 3, 0x391: 4, 0x1D6A8: 4}  # glyph 5 unreached
 NAMELESS_GLYPHS = 6
+
+# The glyphs of TinyCmap and the code points its cmap gives them; where a
+# name says another code point (or none), the cmap is meant to win.
+CMAP_GLYPHS = [
+    (".notdef", []),
+    ("Zhivete", [0x416]),        # a name the glyph list does not know
+    ("equalorig", [0x3D]),       # beside a glyph named equal that the cmap leaves out
+    ("equal", []),
+    ("mu", [0xB5]),              # the name says U+00B5, and so does the cmap
+    ("mugr", [0x3BC]),           # the Greek letter, beside mu
+    ("space", [0x20, 0xA0]),     # one glyph, two code points
+    ("Ypua", [0xE054]),          # private-use only: means nothing outside this font
+    ("A", []),                   # no cmap entry: the name decides
+    ("bad(name", [0x42]),        # no PostScript name token, whatever the cmap says
+    ("D", [0x44]),               # in the full-repertoire subtable
+    ("D.bmp", []),               # U+0044 in the BMP-only subtable
+    ("u1D400", [0x1D400]),
+]
+CMAP_BMP_ONLY = {0x44: "D.bmp"}
 
 CFF_GLYPHS = [
     (".notdef", []),
@@ -134,6 +158,37 @@ def truetype_without_cmap(path):
     save(fb.font, path)
 
 
+def disagreeing_cmap(font):
+    """Gives TinyCmap a BMP-only subtable (3,1) that maps U+0044 elsewhere
+    than its full-repertoire subtable (3,10) does."""
+    from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
+    full = cmap_of(CMAP_GLYPHS)
+    tables = []
+    for platform, encoding, fmt, mapping in [(3, 1, 4, {c: g for c, g in full.items() if c <= 0xFFFF}),
+                                             (3, 10, 12, full)]:
+        table = CmapSubtable.newSubtable(fmt)
+        table.platformID, table.platEncID, table.language = platform, encoding, 0
+        table.cmap = dict(mapping)
+        if encoding == 1:
+            table.cmap.update(CMAP_BMP_ONLY)
+        tables.append(table)
+    font["cmap"].tables = tables
+
+
+def cmap_truetype(path):
+    order = [name for name, _ in CMAP_GLYPHS]
+    fb = builder("TinyCmap", order, cmap_of(CMAP_GLYPHS), truetype=True)
+    fb.setupPost(keepGlyphNames=True)
+    disagreeing_cmap(fb.font)
+    save(fb.font, path)
+
+
+def cmap_cff(path):
+    fb = cff_font("TinyCmapCff", [name for name, _ in CMAP_GLYPHS], cmap_of(CMAP_GLYPHS))
+    disagreeing_cmap(fb.font)
+    save(fb.font, path)
+
+
 def cff_font(family, order, cmap):
     fb = builder(family, order, cmap, truetype=False)
     fb.setupCFF(f"{family}-Regular", {"FullName": family}, {g: cff_square(100 + 20 * i) for i, g in enumerate(order)}, {})
@@ -204,6 +259,8 @@ def main():
     named_cff(at("TinyCff.otf"))
     cid_keyed_cff(at("TinyCid.otf"))
     collection(at("TinyCollection.ttc"), [at("TinyNamed.ttf"), at("TinyNameless.ttf")])
+    cmap_truetype(at("TinyCmap.ttf"))
+    cmap_cff(at("TinyCmap.otf"))
     web_font(at("TinyNamed.ttf"), at("TinyNamed.woff"), "woff")
     web_font(at("TinyNamed.ttf"), at("TinyNamed.woff2"), "woff2")
     type1(at("TinyCff.otf"), at("TinyCff.pfb"))
