@@ -193,6 +193,26 @@ def kern_table_bomb():
     return ".ttf", base_font(raw_tables={"kern": _u16s(0, 65535) + subtable})
 
 
+def cmap_bomb():
+    """A cmap of format 12 whose 20000 groups each map every code point from
+    U+0000 to U+10FFFF: 22 billion code points when expanded."""
+    count = 20000
+    groups = struct.pack(">III", 0, 0x10FFFF, 1) * count
+    subtable = struct.pack(">HHIII", 12, 0, 16 + len(groups), 0, count) + groups
+    table = _u16s(0, 2) + struct.pack(">HHI", 0, 4, 20) + struct.pack(">HHI", 3, 10, 20) + subtable
+    return ".ttf", base_font(raw_tables={"cmap": table})
+
+
+def post_bomb():
+    """A post table of format 2 that names 65535 glyphs (the font has 6),
+    each name 255 bytes long."""
+    count = 65535
+    names = bytes([255]) + b"n" * 255
+    table = struct.pack(">IihhIIIII", 0x00020000, 0, -100, 50, 0, 0, 0, 0, 0)
+    table += _u16s(count) + _u16s(*([258] * count)) + names
+    return ".ttf", base_font(raw_tables={"post": table})
+
+
 def cff_index_bomb():
     """A CFF table whose name INDEX has 30000 items with offsets that run back
     and forth over 270 KB of data: 15000 copies of it, 4 GB."""
@@ -211,4 +231,6 @@ BOMBS = {
     "name records sharing one string": name_bomb,
     "kern subtables of length 0": kern_table_bomb,
     "CFF INDEX offsets back and forth": cff_index_bomb,
+    "cmap groups spanning every code point": cmap_bomb,
+    "post names for glyphs the font lacks": post_bomb,
 }
