@@ -203,6 +203,7 @@ def main():
 
 
 SAMPLE = Path(__file__).resolve().parents[2] / "examples" / "Quillon-Regular.afm"
+KERNING_BOMB = Path(__file__).resolve().parents[1] / "data" / "fonts" / "KerningBomb.ttf"
 
 
 def fake_program(bindir, name, script):
@@ -220,6 +221,14 @@ def installer_statuses(installer, slotwright, workdir):
     (workdir / "Other-Regular.afm").write_text(SAMPLE.read_text().replace("FamilyName Quillon", "FamilyName Other"))
     (workdir / "notes.txt").write_text("not a font\n")
     (workdir / "occupied").write_text("a file where the tree would go\n")
+    # A TrueType font whose kerning asks for more work than its size may,
+    # with an AFM of its glyphs (so that no ttf2afm is needed).
+    shutil.copy(KERNING_BOMB, workdir / "KerningBomb.ttf")
+    (workdir / "KerningBomb.afm").write_text(
+        "StartFontMetrics 2.0\nFontName KerningBomb\nFamilyName Bomb\nStartCharMetrics 96\n"
+        "C -1 ; WX 500 ; N .notdef ; B 0 0 400 400 ;\n"
+        + "".join(f"C {c} ; WX 500 ; N uni{c:04X} ; B 0 0 400 400 ;\n" for c in range(0x20, 0x7F))
+        + "EndCharMetrics\nEndFontMetrics\n")
     fakes = tc.fresh_directory(workdir / "fakes")
     succeeding = tc.fresh_directory(workdir / "succeeding")
     # afm2tfm and vptovf that write the files they are asked for.
@@ -250,12 +259,18 @@ def installer_statuses(installer, slotwright, workdir):
         8: (["-e", "T1", "--proof", "Quillon-Regular.afm"], {"PATH": quiet}),
         9: (["-e", "T1", "--texmf", "occupied/texmf", "Quillon-Regular.afm"], {"PATH": quiet}),
         10: (["-e", "T1", "--user", "Quillon-Regular.afm"], {"PATH": quiet}),
+        16: (["-e", "T1", "KerningBomb.ttf", "KerningBomb.afm"], {"PATH": quiet}),
+        # Six open files at the most: the first program cannot be run.
+        17: (["-e", "T1", "Quillon-Regular.afm"], {"PATH": quiet}),
     }
     results = {}
     for expected, (arguments, env) in calls.items():
         full = {"SLOTWRIGHT": slotwright}
         full.update(env)
-        status, out, err = tc.run([installer] + arguments, cwd=workdir, env=full)
+        command = [installer] + arguments
+        if expected == 17:
+            command = ["sh", "-c", 'ulimit -n 6 && exec "$0" "$@"', sys.executable] + command
+        status, out, err = tc.run(command, cwd=workdir, env=full)
         results[expected] = (status, err.splitlines()[0] if err else "", err)
     # The sample font alone: its metrics are installed, and the run says
     # that the font file is missing.
@@ -290,7 +305,7 @@ def check_installer(failures, stage, work, env):
     phrases = {1: "no font files given", 2: "a program is missing", 3: "not a font file this installer takes",
                4: "the fonts belong to", 5: "is a code page, not a TeX font encoding", 6: "slotwright failed",
                7: "afm2tfm failed", 8: "pdflatex failed on the proof", 9: "cannot be written",
-               10: "not one directory"}
+               10: "not one directory", 16: "its kerning takes more than", 17: "Too many open files"}
     for number, (status, first, err) in sorted(results.items()):
         if number == 0:
             failures.check(status == 0 and "no font file found" in first,
