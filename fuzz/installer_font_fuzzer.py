@@ -297,7 +297,7 @@ def main():
     if not pool:
         sys.exit("installer fuzzer: no seeds")
 
-    small = [(suffix, data) for suffix, data in pool if len(data) < 65536]
+    small = [(suffix, data) for suffix, data in pool if len(data) < 16384]
     findings, counts, runs = [], {}, 0
     # Every seed once as it is, then mutations until the time is up.
     queue = list(pool)
@@ -306,7 +306,7 @@ def main():
         if queue:
             suffix, data = queue.pop()
         else:
-            # Mostly the small fonts: a large one costs more per input.
+            # Mostly the small fonts: the bombs cost more per input.
             suffix, base = rng.choice(small if small and rng.random() < 0.9 else pool)
             data = mutate(rng, base, pool)
         verdict, what = run_one(installer, data, suffix)
