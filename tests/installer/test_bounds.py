@@ -164,6 +164,20 @@ class FontFactsTest(unittest.TestCase):
                     self.assertEqual(outcome[1], si.BAD_FONT, outcome)
 
 
+@unittest.skipUnless(HAVE_FONTTOOLS, "fontTools (Debian python3-fonttools) makes the test fonts")
+class MessageTest(unittest.TestCase):
+    def test_a_table_tag_never_breaks_the_message(self):
+        # The directory's first tag made "\x01\n\x15 " with a length beyond
+        # the file: the message shows the tag's bytes, on one line.
+        _, data = font_bombs.name_bomb()
+        damaged = bytearray(data)
+        damaged[12:16] = b"\x01\n\x15 "
+        damaged[24:28] = (len(data) + 1).to_bytes(4, "big")
+        outcome = facts_within_limits(bytes(damaged), ".ttf")
+        self.assertEqual(outcome, ("refused", si.BAD_FONT,
+                                   "Bomb.ttf cannot be read as a font: the 0x010a1520 table ends beyond the file"))
+
+
 def missing_install_tools():
     slotwright = os.environ.get("SLOTWRIGHT", "")
     missing = [tool for tool in INSTALL_TOOLS if shutil.which(tool) is None]
