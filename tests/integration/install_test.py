@@ -211,6 +211,7 @@ def main():
 
 
 SAMPLE = Path(__file__).resolve().parents[2] / "examples" / "Quillon-Regular.afm"
+KERNING_BOMB = Path(__file__).resolve().parents[1] / "data" / "fonts" / "KerningBomb.ttf"
 
 
 def fake_program(bindir, name, script):
@@ -230,6 +231,14 @@ def installer_statuses(installer, slotwright, workdir):
                                                                          'FontName X" 4 ExtendFont "'))
     (workdir / "notes.txt").write_text("not a font\n")
     (workdir / "occupied").write_text("a file where the tree would go\n")
+    # A TrueType font whose kerning asks for more work than its size may,
+    # with an AFM of its glyphs (so that no ttf2afm is needed).
+    shutil.copy(KERNING_BOMB, workdir / "KerningBomb.ttf")
+    (workdir / "KerningBomb.afm").write_text(
+        "StartFontMetrics 2.0\nFontName KerningBomb\nFamilyName Bomb\nStartCharMetrics 96\n"
+        "C -1 ; WX 500 ; N .notdef ; B 0 0 400 400 ;\n"
+        + "".join(f"C {c} ; WX 500 ; N uni{c:04X} ; B 0 0 400 400 ;\n" for c in range(0x20, 0x7F))
+        + "EndCharMetrics\nEndFontMetrics\n")
     fakes = tc.fresh_directory(workdir / "fakes")
     succeeding = tc.fresh_directory(workdir / "succeeding")
     # afm2tfm and vptovf that write the files they are asked for.
@@ -284,12 +293,18 @@ def installer_statuses(installer, slotwright, workdir):
         15: (["-e", "T1", "--proof", "--texmf", "proofless/texmf", "Quillon-Regular.afm"],
              {"PATH": f"{proofing}{os.pathsep}{quiet}"}),
         16: (["-e", "T1", "--texmf", "unfinished/texmf", "Quillon-Regular.afm"], {"PATH": quiet}),
+        17: (["-e", "T1", "KerningBomb.ttf", "KerningBomb.afm"], {"PATH": quiet}),
+        # Six open files at the most: the first program cannot be run.
+        18: (["-e", "T1", "Quillon-Regular.afm"], {"PATH": quiet}),
     }
     results = {}
     for expected, (arguments, env) in calls.items():
         full = {"SLOTWRIGHT": slotwright}
         full.update(env)
-        status, out, err = tc.run([installer] + arguments, cwd=workdir, env=full)
+        command = [installer] + arguments
+        if expected == 18:
+            command = ["sh", "-c", 'ulimit -n 6 && exec "$0" "$@"', sys.executable] + command
+        status, out, err = tc.run(command, cwd=workdir, env=full)
         results[expected] = (status, err.splitlines()[0] if err else "", err)
     os.close(lock)
     # The sample font alone: its metrics are installed, and the run says
@@ -326,7 +341,8 @@ def check_installer(failures, stage, work, env):
                4: "the fonts belong to", 5: "is a code page, not a TeX font encoding", 6: "slotwright failed",
                7: "afm2tfm failed", 8: "pdflatex failed on the proof", 9: "cannot be written",
                10: "not one directory", 11: "cannot go into a map line", 12: "is found already at",
-               14: "is in use by another install", 15: "but its proof is not", 16: "unfinished"}
+               14: "is in use by another install", 15: "but its proof is not", 16: "unfinished",
+               17: "its kerning takes more than", 18: "Too many open files"}
     for number, (status, first, err) in sorted(results.items()):
         if number == 0:
             failures.check(status == 0 and "no font file found" in first,

@@ -20,6 +20,11 @@ that glyphs differ; the names, cmaps and formats are what the tests are about.
   TinyCmap.otf       the same glyphs and cmap with CFF outlines
   TinyCff.pfb        TinyCff.otf as Type 1 (made by cfftot1); the tests make
                      the PFA form of it themselves
+  KerningBomb.ttf    TrueType of the 95 ASCII glyphs whose 600 kern lookups,
+                     each of a subtable of its own, kern every pair: more
+                     work than a font of 22 KB may ask (slotwright-install
+                     refuses it with status 16); tests/installer/font_bombs.py
+                     makes it
 
 Needs python3-fonttools (and python3-brotli for the WOFF2 file) and, for the
 Type 1 file, lcdf-typetools. The output is the same on every run.
@@ -264,6 +269,17 @@ def main():
     web_font(at("TinyNamed.ttf"), at("TinyNamed.woff"), "woff")
     web_font(at("TinyNamed.ttf"), at("TinyNamed.woff2"), "woff2")
     type1(at("TinyCff.otf"), at("TinyCff.pfb"))
+    kerning_bomb(at("KerningBomb.ttf"))
+
+
+def kerning_bomb(path):
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "installer"))
+    import font_bombs
+    _, data = font_bombs.distinct_subtables_bomb()
+    font = TTFont(io.BytesIO(data))
+    font.recalcTimestamp = False
+    font["head"].created = font["head"].modified = TIMESTAMP
+    font.save(path)
 
 
 if __name__ == "__main__":
