@@ -8,6 +8,11 @@ from dataclasses import dataclass
 # tftopl, vftovp and vptovf hold at most this many lig/kern words (the
 # format itself would address 32,767).
 MAX_PROGRAM_WORDS = 32510
+# tftopl and vftovp check for ligature loops in a table of every step of
+# every character, shared programs counted once per character: it holds this
+# many (measured: one more makes them stop with "Sorry, I haven't room for so
+# many ligature/kern pairs!"). TeX itself has no such limit.
+MAX_CHARACTER_PAIRS = 32578
 STOP_FLAG = 128
 KERN_FLAG = 128
 # The skip byte of a first word that sends a character's program on to a
@@ -57,6 +62,11 @@ def rows_with(ligatures, kerns, threshold):
     return {slot: tuple(row) for slot, row in rows.items() if row}
 
 
+def fits(rows, boundary_steps, has_boundary_char, limit, pair_limit):
+    pairs = sum(len(row) for row in rows.values()) + len(boundary_steps)
+    return pairs <= pair_limit and layout_size(rows, boundary_steps, has_boundary_char) <= limit
+
+
 def layout_size(rows, boundary_steps, has_boundary_char):
     """The number of words the layout of these rows takes."""
     programs = {}
@@ -70,30 +80,32 @@ def layout_size(rows, boundary_steps, has_boundary_char):
     return size
 
 
-def build_table(ligatures, kerns, boundary_char=None, boundary_steps=(), limit=MAX_PROGRAM_WORDS):
+def build_table(ligatures, kerns, boundary_char=None, boundary_steps=(), limit=MAX_PROGRAM_WORDS,
+                pair_limit=MAX_CHARACTER_PAIRS):
     """The lig/kern table of ligatures (slot -> LigSteps in order) and kerns
     (slot -> [(next slot, fix_word)], sorted by next slot). Kerns are dropped,
     smallest magnitude first and all of one magnitude at once, until the table
-    takes at most limit words."""
+    takes at most limit words and at most pair_limit steps over all
+    characters."""
     boundary_steps = tuple(boundary_steps)
     has_bchar = boundary_char is not None
     magnitudes = sorted({abs(v) for pairs in kerns.values() for _, v in pairs})
     threshold = -1
     rows = rows_with(ligatures, kerns, threshold)
-    if layout_size(rows, boundary_steps, has_bchar) > limit:
+    if not fits(rows, boundary_steps, has_bchar, limit, pair_limit):
         # Dropping more kerns never lengthens the table: rows that were equal
         # stay equal. Find the smallest magnitude whose dropping suffices.
         low, high = 0, len(magnitudes)  # drop magnitudes[:k]; high always fits
         while low < high:
             middle = (low + high) // 2
             trial = rows_with(ligatures, kerns, magnitudes[middle - 1] if middle else -1)
-            if layout_size(trial, boundary_steps, has_bchar) <= limit:
+            if fits(trial, boundary_steps, has_bchar, limit, pair_limit):
                 high = middle
             else:
                 low = middle + 1
         threshold = magnitudes[low - 1] if low else -1
         rows = rows_with(ligatures, kerns, threshold)
-        if layout_size(rows, boundary_steps, has_bchar) > limit:
+        if not fits(rows, boundary_steps, has_bchar, limit, pair_limit):
             raise LigKernError(f"the ligatures alone take more than the {limit} lig/kern words a TFM file holds")
     table = _lay_out(rows, boundary_char, boundary_steps)
     table.kern_pairs = sum(1 for row in rows.values() for step in row if isinstance(step, KernStep))

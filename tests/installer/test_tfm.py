@@ -27,7 +27,7 @@ sys.dont_write_bytecode = True
 SOURCE = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(SOURCE / "installer"))
 
-from slotwright_install import enc, ligkern, tfm, vf  # noqa: E402
+from slotwright_install import enc, ligkern, tfm  # noqa: E402
 from slotwright_install.texfont import (  # noqa: E402
     FontMetrics, GlyphMetrics, RawFont, TexFontError, VirtualSlot, make_tex_font, t1_built_slots,
     write_raw_tfm, write_virtual_font)
@@ -45,6 +45,7 @@ NIMBUS_AFM = URW / "NimbusRoman-Regular.afm"
 NIMBUS_ITALIC_AFM = URW / "NimbusRoman-Italic.afm"
 NIMBUS_MONO_AFM = URW / "NimbusMonoPS-Regular.afm"
 DEJAVU_SERIF = Path("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf")
+JUNICODE_MEDIUM = Path("/usr/share/fonts/opentype/junicode/JunicodeTwoBeta-Medium.otf")
 EB_GARAMOND = Path("/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf")
 HALF_THOUSANDTH = 0.0005
 FIX = 1 / (1 << 20)
@@ -115,7 +116,7 @@ class PropertyList:
                 self.chars[code] = {k: dims.get(k, 0.0) for k in ("CHARWD", "CHARHT", "CHARDP", "CHARIC")}
                 maps = [p for p in item[3:] if p[0] == "MAP"]
                 if maps:
-                    self.maps[code] = [tuple(x if i == 0 else x for i, x in enumerate(op)) for op in maps[0][1:]]
+                    self.maps[code] = [tuple(op) for op in maps[0][1:]]
 
     def _ligtable(self, items):
         labels, open_ = [], False
@@ -430,6 +431,53 @@ class AgainstAfm2tfm(unittest.TestCase):
                     self.assertTrue(any(s[0] == "LIG/" for s in mine.ligatures().values()))
 
 
+@unittest.skipUnless(HAVE_FONTTOOLS, "fontTools is missing: install python3-fonttools")
+@unittest.skipUnless(have("tftopl", "vftovp"), "TeX's font tools are missing: install texlive-binaries")
+@unittest.skipUnless(slotwright() and JUNICODE_MEDIUM.is_file(), "slotwright or fonts-junicode is missing")
+class MoreKerningThanATfmHolds(unittest.TestCase):
+    """Junicode Medium kerns more pairs between its T1 glyphs than vptovf
+    takes: the kerns that fit are the font's, the dropped ones the smallest."""
+
+    def test_junicode_medium_in_t1(self):
+        with tempfile.TemporaryDirectory() as name:
+            directory = Path(name)
+            status, _, err = run([slotwright(), str(JUNICODE_MEDIUM), "-n", "t1", "-o", "x.enc"], directory)
+            self.assertEqual(status, 0, err)
+            vector = enc.parse_encoding_file((directory / "x.enc").read_text(encoding="latin-1"))
+            names = slotwright_names(JUNICODE_MEDIUM, directory)
+            wanted = {g for g in vector.slots if g} | ({"S", "space", "x"} & set(names))
+            metrics = sfnt_metrics(JUNICODE_MEDIUM, names, sorted(wanted))
+            started = time.perf_counter()
+            written = make_tex_font(metrics, vector, "junraw", t1_built_slots(vector, metrics))
+            report = written.report
+            print(f"Junicode Medium in T1: {len(metrics.kerning)} font pairs, written in "
+                  f"{time.perf_counter() - started:.2f} s; {report.kerning_pairs} kerns kept, "
+                  f"{report.dropped_kerns} dropped, the largest {report.largest_dropped:g} units", file=sys.stderr)
+            write_font(directory, "jun", written)
+            font = TexReaders(self, directory).vftovp("jun")
+        self.assertGreater(report.dropped_kerns, 0)
+        self.assertLessEqual(struct.unpack(">12H", written.tfm[:24])[8], ligkern.MAX_PROGRAM_WORDS)
+        self.assertLess(report.programs, report.labelled)
+        slots = {}
+        for code, glyph in enumerate(vector.slots):
+            if glyph:
+                slots.setdefault(glyph, []).append(code)
+        expected = {}
+        for (a, b), value in metrics.kerning.items():
+            for x in slots.get(a, ()):
+                for y in slots.get(b, ()):
+                    expected[(x, y)] = value / metrics.units_per_em
+        kept = {p: v for p, v in font.kerns().items() if 0xDF not in p}
+        shadowed = set(font.ligatures())
+        for pair, value in kept.items():
+            self.assertAlmostEqual(value, expected[pair], delta=FIX, msg=str(pair))
+        largest = report.largest_dropped / metrics.units_per_em
+        for pair, value in expected.items():
+            if pair not in kept and pair not in shadowed:
+                self.assertLessEqual(abs(value), largest + FIX, str(pair))
+        self.assertGreater(min(abs(v) for v in kept.values()), largest)
+
+
 # ---------------------------------------------------------------- the limits of the format
 
 def synthetic(count, width=lambda i: 500, height=lambda i: 700, depth=lambda i: 0, italic=lambda i: 0,
@@ -530,8 +578,9 @@ class FormatLimits(unittest.TestCase):
         # No more is dropped than needed: the rows are all distinct, so
         # keeping the kerns of the largest magnitude dropped would not fit.
         at_largest = sum(1 for v in kerning.values() if abs(v) == report.largest_dropped)
-        self.assertLessEqual(len(kept) + 256, ligkern.MAX_PROGRAM_WORDS)
-        self.assertGreater(len(kept) + at_largest + 256, ligkern.MAX_PROGRAM_WORDS)
+        room = min(ligkern.MAX_PROGRAM_WORDS - 256, ligkern.MAX_CHARACTER_PAIRS)
+        self.assertLessEqual(len(kept), room)
+        self.assertGreater(len(kept) + at_largest, room)
 
     def test_a_small_limit_is_kept_with_indirect_programs(self):
         # Programs beyond word 255 are reached through a first word.
