@@ -154,7 +154,18 @@ def write_raw_tfm(raw, coding_scheme):
     """The raw TFM of a font in an encoding: widths, heights, depths and
     italic corrections of the glyphs in their slots, no lig/kern program."""
     chars = {code: _dimensions(raw.metrics, glyph) for code, glyph in enumerate(raw.slots) if glyph is not None}
-    return tfm_bytes(chars, font_parameters(raw.metrics, virtual=False), coding_scheme, raw.metrics.name)
+    try:
+        return tfm_bytes(chars, font_parameters(raw.metrics, virtual=False), coding_scheme, raw.metrics.name)
+    except TfmRangeError as error:
+        raise TexFontError(raw.metrics.name, None, str(error)) from None
+
+
+def _check_tfm_name(raw):
+    """A VF names its raw fonts in at most 255 bytes of printable ASCII."""
+    name = raw.tfm_name
+    if not name or len(name) > 255 or not all(" " < ch < "\x7f" for ch in name):
+        raise TexFontError(raw.metrics.name, None, f"{name!r} cannot name a raw TFM in a VF file "
+                           "(1 to 255 printable ASCII characters)")
 
 
 @dataclass(frozen=True)
@@ -282,6 +293,8 @@ def write_virtual_font(raws, slots, encoding, coding_scheme, raw_checksums, limi
     256 of them) set from raws (RawFont, whose raw TFMs have raw_checksums).
     Returns (TfmFile, vf bytes, Report)."""
     main = raws[0].metrics
+    for raw in raws:
+        _check_tfm_name(raw)
     chars, packets_items = {}, {}
     for code, slot in enumerate(slots):
         if slot is not None:
@@ -293,7 +306,10 @@ def write_virtual_font(raws, slots, encoding, coding_scheme, raw_checksums, limi
         table = build_table(ligatures, kerns, encoding.boundary_slot, boundary, limit)
     except LigKernError as error:
         raise TexFontError(main.name, None, str(error)) from None
-    tfm = tfm_bytes(chars, font_parameters(main, virtual=True), coding_scheme, main.name, table)
+    try:
+        tfm = tfm_bytes(chars, font_parameters(main, virtual=True), coding_scheme, main.name, table)
+    except TfmRangeError as error:
+        raise TexFontError(main.name, None, str(error)) from None
     fonts = [LocalFont(raw.tfm_name, checksum) for raw, checksum in zip(raws, raw_checksums)]
     packets = {code: (tfm.widths[code], dvi_packet(items)) for code, items in packets_items.items()}
     vf = vf_bytes(tfm.checksum, fonts, packets)
@@ -312,11 +328,8 @@ def make_tex_font(metrics, encoding, raw_name, built=None, limit=MAX_PROGRAM_WOR
     """The raw TFM, the TFM and the VF of a font in an encoding file's
     encoding, the virtual font set from the raw font raw_name; built as for
     slots_from_encoding."""
-    try:
-        raw = RawFont(raw_name, metrics, list(encoding.slots))
-        raw_tfm = write_raw_tfm(raw, encoding.name)
-        slots = slots_from_encoding(encoding, built)
-        tfm, vf, report = write_virtual_font([raw], slots, encoding, encoding.name, [raw_tfm.checksum], limit)
-    except TfmRangeError as error:
-        raise TexFontError(metrics.name, None, str(error)) from None
+    raw = RawFont(raw_name, metrics, list(encoding.slots))
+    raw_tfm = write_raw_tfm(raw, encoding.name)
+    slots = slots_from_encoding(encoding, built)
+    tfm, vf, report = write_virtual_font([raw], slots, encoding, encoding.name, [raw_tfm.checksum], limit)
     return TexFont(raw_tfm.data, tfm.data, vf, report)

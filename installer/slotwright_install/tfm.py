@@ -139,7 +139,7 @@ def checksum_of(widths):
 def bcpl(text, size):
     """A header string: upper case printable ASCII without parentheses, as
     TeX's converters store it, cut to size - 1 bytes."""
-    clean = "".join(ch if " " < ch < "\x7f" and ch not in "()" else "-" for ch in text.upper())
+    clean = "".join(ch if " " <= ch < "\x7f" and ch not in "()" else "-" for ch in text.upper())
     raw = clean.encode("ascii")[: size - 1]
     return bytes([len(raw)]) + raw.ljust(size - 1, b"\0")
 

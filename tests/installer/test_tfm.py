@@ -541,6 +541,31 @@ class FormatLimits(unittest.TestCase):
                     self.assertLess(value, 0.02, table)
                 self.assertGreater(written.report.rounding["width" if count == 256 else "height"], 0)
 
+    def test_300_values_merge_into_255_within_the_rounding(self):
+        values = sorted(random.Random(11).sample(range(1000, 2_000_000), 300))
+        merged = tfm.merge(values, 255, zero_is_free=False)
+        self.assertEqual(len(merged.table), 256)   # index 0 is "no character"
+        for value in values:
+            self.assertLessEqual(abs(merged.table[merged.index[value]] - value), merged.rounding)
+        # The interval that merges them is the smallest that does: half of
+        # it, less one, would leave more than 255 groups.
+        self.assertGreater(tfm._min_cover(values, merged.rounding - 1)[0], 255)
+        self.assertEqual(tfm.merge(values[:255], 255, zero_is_free=False).rounding, 0)
+
+    def test_header_strings_hold_any_name(self):
+        # A font's names are untrusted: TeX's readers take what is written.
+        metrics = FontMetrics("Évil (Font) \u2014 Name that is longer than the header holds", 1000,
+                              {"A": GlyphMetrics(500)})
+        vector = enc.EncodingFile("Enc(oding)\x00\n", ["A"] + [None] * 255)
+        with tempfile.TemporaryDirectory() as d:
+            write_font(Path(d), "named", make_tex_font(metrics, vector, "namedraw"))
+            for name in ("named", "namedraw"):
+                status, out, err = run(["tftopl", f"{name}.tfm"], d)
+                self.assertEqual((status, err), (0, ""))
+                self.assertIn("(FAMILY -VIL -FONT- - NAME )", out)
+                self.assertIn("(CODINGSCHEME ENC-ODING---)", out)
+            TexReaders(self, Path(d)).vftovp("named")
+
     def test_identical_rows_share_one_program(self):
         # 200 glyphs kern alike against 50 others: one program, 200 labels.
         kerning = {(f"g{a:03d}", f"g{b:03d}"): -10 - b for a in range(200) for b in range(200, 250)}
@@ -626,6 +651,14 @@ class Failures(unittest.TestCase):
                 for word in words:
                     self.assertIn(word, str(caught.exception))
                 self.assertEqual(caught.exception.font, "Wide")
+
+    def test_a_raw_font_name_a_vf_cannot_hold_is_refused(self):
+        metrics = FontMetrics("Named", 1000, {"A": GlyphMetrics(500)})
+        vector = enc.EncodingFile("E", ["A"] + [None] * 255)
+        for name in ("", "r\u00e4w", "two words", "x" * 256):
+            with self.subTest(name=name), self.assertRaises(TexFontError) as caught:
+                make_tex_font(metrics, vector, name)
+            self.assertIn("Named", str(caught.exception))
 
     def test_fix_words_round_to_nearest(self):
         cases = [(1000, 1000, 1 << 20), (1, 3, 349525), (2, 3, 699051), (-1, 3, -349525), (-2, 3, -699051),
