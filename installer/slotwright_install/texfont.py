@@ -17,8 +17,8 @@ from .vf import LocalFont, MoveRight, SetChar, dvi_packet, vf_bytes
 # text font: the raw font's, then the virtual font's.
 RAW_STRETCH, RAW_SHRINK = 300, 100
 VIRTUAL_STRETCH, VIRTUAL_SHRINK, VIRTUAL_EXTRA_SPACE = 200, 100, 111
-# The interword space of a font without a space glyph.
-DEFAULT_SPACE_EM = (1, 3)
+# The interword space of a font without a space glyph, as afm2tfm takes it.
+DEFAULT_SPACE_EM = (1, 2)
 # T1 slot 0xDF, \SS: set as two S where the font has no glyph of its own.
 T1_SS_SLOT = 0xDF
 
@@ -221,17 +221,20 @@ def _virtual_char(raws, code, slot):
     return CharDimensions(width, height, depth, italic), items
 
 
-def _ligature_rows(encoding, slots):
+def _ligature_rows(encoding, slots, font_glyphs):
     """slot -> LigSteps, and the steps of the boundary program, from the
-    encoding file's ligatures between the slots it places. A rule naming a
-    glyph the encoding does not place, or the end of a word where no boundary
-    character is stated, is left out, as afm2tfm leaves it out."""
+    encoding file's ligatures between the slots it places. As afm2tfm reads
+    the rules: a later rule for the same pair replaces an earlier one, also
+    when its result is a glyph of the font that the encoding leaves out (the
+    pair then has no ligature); a rule naming a glyph the encoding does not
+    place, or the end of a word where no boundary character is stated, is
+    left out."""
     by_name = defaultdict(list)
     for code, slot in enumerate(slots):
         if slot is not None and slot.name is not None:
             by_name[slot.name].append(code)
     bchar = encoding.boundary_slot
-    rows, boundary, seen = defaultdict(list), [], set()
+    steps = {}
     for rule in encoding.ligatures:
         lefts = [None] if rule.first == encfile.BOUNDARY else by_name.get(rule.first, [])
         if rule.second == encfile.BOUNDARY:
@@ -239,17 +242,18 @@ def _ligature_rows(encoding, slots):
         else:
             rights = by_name.get(rule.second, [])
         results = by_name.get(rule.result)
-        if not results:
+        if not results and rule.result not in font_glyphs:
             continue
+        # A result placed twice is the later slot, as afm2tfm takes it:
+        # LGR's own place of a letter follows the copies in its low slots.
+        step = LigStep(None, rule.op_byte, results[-1]) if results else None
         for left in lefts:
             for right in rights:
-                if (left, right) in seen:
-                    continue   # TeX takes the first step for a next character
-                seen.add((left, right))
-                # A result placed twice is the later slot, as afm2tfm takes it:
-                # LGR's own place of a letter follows the copies in its low slots.
-                step = LigStep(right, rule.op_byte, results[-1])
-                (boundary if left is None else rows[left]).append(step)
+                steps[(left, right)] = step and LigStep(right, step.op_byte, step.result)
+    rows, boundary = defaultdict(list), []
+    for (left, _), step in steps.items():
+        if step is not None:
+            (boundary if left is None else rows[left]).append(step)
     return rows, boundary
 
 
@@ -300,7 +304,8 @@ def write_virtual_font(raws, slots, encoding, coding_scheme, raw_checksums, limi
         if slot is not None:
             chars[code], packets_items[code] = _virtual_char(raws, code, slot)
     # afm2tfm gives a monospaced font no ligatures: "--" stays two hyphens.
-    ligatures, boundary = ({}, []) if main.fixed_pitch else _ligature_rows(encoding, slots)
+    font_glyphs = set().union(*(raw.metrics.glyphs for raw in raws))
+    ligatures, boundary = ({}, []) if main.fixed_pitch else _ligature_rows(encoding, slots, font_glyphs)
     kerns = _kern_rows(raws, encoding, slots)
     try:
         table = build_table(ligatures, kerns, encoding.boundary_slot, boundary, limit)

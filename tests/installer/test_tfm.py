@@ -296,10 +296,13 @@ class AgainstAfm2tfm(unittest.TestCase):
     def note(self, key, value):
         self.largest[key] = max(self.largest.get(key, 0.0), value)
 
-    def route(self, directory, font_path, metrics, encoding, afm=None):
+    def route(self, directory, font_path, metrics, encoding, afm=None, enc_text=None):
         enc_name = f"{encoding}.enc"
-        status, _, err = run([slotwright(), str(font_path), "-n", encoding, "-o", enc_name], directory)
-        self.assertEqual(status, 0, err)
+        if enc_text is None:
+            status, _, err = run([slotwright(), str(font_path), "-n", encoding, "-o", enc_name], directory)
+            self.assertEqual(status, 0, err)
+        else:
+            (directory / enc_name).write_text(enc_text, encoding="latin-1")
         if afm is None:
             (directory / "route.afm").write_text(afm_text(metrics), encoding="latin-1")
         else:
@@ -311,10 +314,10 @@ class AgainstAfm2tfm(unittest.TestCase):
         self.assertEqual(status, 0, err)
         return enc.parse_encoding_file((directory / enc_name).read_text(encoding="latin-1"), enc_name)
 
-    def compare(self, font_path, encoding, metrics, afm=None):
+    def compare(self, font_path, encoding, metrics, afm=None, enc_text=None):
         with tempfile.TemporaryDirectory() as name:
             directory = Path(name)
-            vector = self.route(directory, font_path, metrics, encoding, afm)
+            vector = self.route(directory, font_path, metrics, encoding, afm, enc_text)
             started = time.perf_counter()
             written = make_tex_font(metrics, vector, "mineraw", t1_built_slots(vector, metrics)
                                     if encoding == "t1" else None)
@@ -404,6 +407,39 @@ class AgainstAfm2tfm(unittest.TestCase):
         for (a, b), v in metrics.kerning.items():
             if a == "S" and len(b) == 1 and b.isalpha():
                 self.assertAlmostEqual(kerns[(0xDF, ord(b))], v / 1000, delta=FIX * 2)
+
+    def test_rules_are_read_as_afm2tfm_reads_them(self):
+        # A later rule for a pair replaces an earlier one; rules naming a glyph
+        # the encoding leaves out are dropped; {} removes kerns, * standing
+        # for any glyph; the boundary character on both sides; a glyph placed
+        # twice (a at 0 and 11). A monospaced font keeps no ligatures, and a
+        # font without a space glyph gets half an em as its space.
+        enc_text = """% LIGKERN || = 9 ;
+% LIGKERN f i =: fi ; f f =: ff ; f i =: ff ;
+% LIGKERN a b =: r0 ; a b =: r1 ; a c |=:> r0 ; c a =:|> r1 ;
+% LIGKERN a notplaced =: r0 ; notplaced a =: r0 ; a c =: notplaced ;
+% LIGKERN A {} V ; c {} * ; * {} a ;
+% LIGKERN a || =:| r0 ; || a =: r1 ; || b =: r0 ;
+/Crafted [ /a /b /c /f /i /fi /ff /A /V /r0 /r1 /a
+""" + "/.notdef\n" * 244 + "] def\n"
+        names = ["a", "b", "c", "f", "i", "fi", "ff", "A", "V", "r0", "r1", "notplaced"]
+        glyphs = {n: GlyphMetrics(500 + 10 * k, 450 + 25 * k, 10 * (k % 3), 70 if n == "f" else 0)
+                  for k, n in enumerate(names)}
+        kerning = {("A", "V"): -80, ("V", "A"): -70, ("a", "b"): -10, ("b", "a"): -11, ("f", "i"): 5,
+                   ("a", "notplaced"): -20, ("c", "c"): -30, ("c", "a"): -31, ("b", "b"): 12}
+        for fixed in (False, True):
+            with self.subTest(fixed_pitch=fixed):
+                metrics = FontMetrics("Crafted", 1000, glyphs, kerning, fixed_pitch=fixed, x_height=450)
+                mine, _ = self.compare(None, "crafted", metrics, enc_text=enc_text)
+                self.assertEqual(mine.params["SPACE"], 0.5)
+                self.assertEqual(mine.boundary, 9)
+                if fixed:
+                    self.assertEqual(mine.ligatures(), {})
+                else:
+                    self.assertEqual(mine.ligatures()[(3, 4)], ("LIG", 6))
+                    self.assertEqual(mine.ligatures()[("boundary", 11)], ("LIG", 10))
+                # V A and b b; a b and f i where no ligature comes first.
+                self.assertEqual(set(mine.kerns()), {(8, 7), (1, 1)} | ({(0, 1), (11, 1), (3, 4)} if fixed else set()))
 
     def test_dejavu_serif_truetype_with_gpos(self):
         self.sfnt_case(DEJAVU_SERIF, ("t1", "lgr", "t2a"))
