@@ -4,6 +4,7 @@ fitted into the room the format and TeX's own readers give by dropping the
 smallest kerns."""
 
 from dataclasses import dataclass
+from typing import NamedTuple
 
 # tftopl, vftovp and vptovf hold at most this many lig/kern words (the
 # format itself would address 32,767).
@@ -25,15 +26,16 @@ class LigKernError(ValueError):
     """A lig/kern table that no dropping of kerns makes fit."""
 
 
-@dataclass(frozen=True)
-class LigStep:
+# Steps are named tuples: rows of them are hashed to find identical
+# programs, and a tuple hashes at C speed. The two kinds differ in length,
+# so a ligature never equals a kern.
+class LigStep(NamedTuple):
     next_char: int
     op_byte: int
     result: int
 
 
-@dataclass(frozen=True)
-class KernStep:
+class KernStep(NamedTuple):
     next_char: int
     kern: int   # fix_word
 
