@@ -110,11 +110,18 @@ def build_table(ligatures, kerns, boundary_char=None, boundary_steps=(), limit=M
         if not fits(rows, boundary_steps, has_bchar, limit, pair_limit):
             raise LigKernError(f"the ligatures alone take more than the {limit} lig/kern words a TFM file holds")
     table = _lay_out(rows, boundary_char, boundary_steps)
-    table.kern_pairs = sum(1 for row in rows.values() for step in row if isinstance(step, KernStep))
+    table.kern_pairs = _kern_steps(rows)
     if threshold >= 0:
-        table.dropped = sum(1 for pairs in kerns.values() for _, v in pairs if 0 < abs(v) <= threshold)
-        table.largest_dropped = threshold
+        # What a ligature step of the same pair shadows was never written.
+        candidates = [abs(step.kern) for row in rows_with(ligatures, kerns, -1).values() for step in row
+                      if isinstance(step, KernStep) and abs(step.kern) <= threshold]
+        table.dropped = len(candidates)
+        table.largest_dropped = max(candidates, default=0)
     return table
+
+
+def _kern_steps(rows):
+    return sum(1 for row in rows.values() for step in row if isinstance(step, KernStep))
 
 
 def _indirections(lengths, base):

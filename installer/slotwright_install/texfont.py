@@ -19,6 +19,8 @@ RAW_STRETCH, RAW_SHRINK = 300, 100
 VIRTUAL_STRETCH, VIRTUAL_SHRINK, VIRTUAL_EXTRA_SPACE = 200, 100, 111
 # The interword space of a font without a space glyph, as afm2tfm takes it.
 DEFAULT_SPACE_EM = (1, 2)
+# The x-height of a font that states none and has no x, as afm2tfm takes it.
+DEFAULT_X_HEIGHT_EM = (2, 5)
 # T1 slot 0xDF, \SS: set as two S where the font has no glyph of its own.
 T1_SS_SLOT = 0xDF
 
@@ -124,7 +126,10 @@ def font_parameters(metrics, virtual):
     """SLANT, SPACE, STRETCH, SHRINK, XHEIGHT, QUAD and, for the virtual
     font, EXTRASPACE, as afm2tfm writes them."""
     upm = metrics.units_per_em
-    slant = int(math.floor(-math.tan(math.radians(metrics.italic_angle)) * UNITY + 0.5))
+    slant = -math.tan(math.radians(metrics.italic_angle)) * UNITY if math.isfinite(metrics.italic_angle) else math.nan
+    if not -(1 << 31) <= slant < (1 << 31):   # also false for nan
+        raise TexFontError(metrics.name, None, f"its italic angle of {metrics.italic_angle:g} degrees gives no slant")
+    slant = int(math.floor(slant + 0.5))
     space = metrics.space
     if space is None:
         g = metrics.glyphs.get("space")
@@ -132,7 +137,7 @@ def font_parameters(metrics, virtual):
     x_height = metrics.x_height
     if x_height is None:
         g = metrics.glyphs.get("x")
-        x_height = g.height if g is not None else 0
+        x_height = g.height if g is not None else upm * DEFAULT_X_HEIGHT_EM[0] / DEFAULT_X_HEIGHT_EM[1]
     space_fw, x_fw = fix_word(space, upm), fix_word(x_height, upm)
     if metrics.fixed_pitch:
         stretch = shrink = 0
@@ -145,8 +150,6 @@ def font_parameters(metrics, virtual):
     for name, value in zip(("space", "stretch", "shrink", "x-height"), params[1:5]):
         if not in_range(value):
             raise TexFontError(metrics.name, None, f"its {name} is 16 em or more, beyond what a TFM file holds")
-    if not -(1 << 31) <= slant < (1 << 31):
-        raise TexFontError(metrics.name, None, f"its italic angle of {metrics.italic_angle:g} degrees gives no slant")
     return params
 
 

@@ -676,11 +676,16 @@ class Failures(unittest.TestCase):
             ("no width", {"A": GlyphMetrics(float("nan"))}, ["A"], ["Wide", "glyph A", "advance width"]),
             ("a kern of 17 em", {"A": GlyphMetrics(500), "V": GlyphMetrics(500)}, ["A", "V"],
              ["Wide", "A V", "kern"]),
+            ("an italic angle of 90 degrees", {"A": GlyphMetrics(500)}, ["A"], ["Wide", "italic angle"]),
+            ("an italic angle of nan degrees", {"A": GlyphMetrics(500)}, ["A"], ["Wide", "italic angle"]),
+            ("a space of 16 em", {"A": GlyphMetrics(500), "space": GlyphMetrics(16000)}, ["A"],
+             ["Wide", "space"]),
         ]
         for what, glyphs, slots, words in cases:
             with self.subTest(what):
                 kerning = {("A", "V"): -17000} if "kern" in what else {}
-                metrics = FontMetrics("Wide", 1000, glyphs, kerning)
+                angle = float(what.split()[-2]) if "angle" in what else 0.0
+                metrics = FontMetrics("Wide", 1000, glyphs, kerning, italic_angle=angle)
                 vector = enc.EncodingFile("E", slots + [None] * (256 - len(slots)))
                 with self.assertRaises(TexFontError) as caught:
                     make_tex_font(metrics, vector, "wideraw")
