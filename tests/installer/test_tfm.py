@@ -817,51 +817,84 @@ class SeveralRawFonts(unittest.TestCase):
 @unittest.skipUnless(HAVE_FONTTOOLS, "fontTools is missing: install python3-fonttools")
 @unittest.skipUnless(have("pdflatex", "pdftotext", "afm2tfm", "vptovf"), "pdfLaTeX, afm2tfm or poppler-utils "
                      "is missing: install texlive-latex-base and poppler-utils")
-@unittest.skipUnless(slotwright() and (URW / "NimbusRoman-Regular.t1").is_file(), "slotwright or fonts-urw-base35 "
-                     "is missing")
+@unittest.skipUnless(slotwright(), "slotwright is not built (set SLOTWRIGHT)")
 class PdfLatex(unittest.TestCase):
-    """A document in the written font: typeset, read back, and its line
-    widths as through afm2tfm within half a thousandth of an em a character."""
-
-    TEXT = "AVATAR WAVE Toyota. Straße, \\textquotedblleft fi--fl---ff\\textquotedblright{}"
+    """Documents in written fonts: typeset, read back by pdftotext, and
+    their line widths as through afm2tfm within half a thousandth of an em a
+    character."""
 
     def test_typesets_and_reads_back(self):
-        with tempfile.TemporaryDirectory() as d:
-            directory = Path(d)
-            status, _, err = run([slotwright(), str(NIMBUS_AFM), "-n", "t1", "-o", "nrt1.enc"], directory)
-            self.assertEqual(status, 0, err)
-            vector = enc.parse_encoding_file((directory / "nrt1.enc").read_text(encoding="latin-1"))
-            metrics = afm_metrics(NIMBUS_AFM)
-            write_font(directory, "mine", make_tex_font(metrics, vector, "mineraw", t1_built_slots(vector, metrics)))
-            shutil.copyfile(NIMBUS_AFM, directory / "route.afm")
-            run(["afm2tfm", "route.afm", "-T", "nrt1.enc", "-u", "-v", "route.vpl", "routeraw.tfm"], directory)
-            run(["vptovf", "route.vpl", "route.vf", "route.tfm"], directory)
+        cases = [
+            # font, encoding, LaTeX text, what pdftotext gives back
+            ("nimbus", "T1", "AVATAR WAVE Toyota. Straße, \\textquotedblleft fi--fl---ff\\textquotedblright{}",
+             "AVATAR WAVE Toyota. Straße, “fi–fl—ff”"),
+            # Final sigma at the end of a word and before a period: the
+            # boundary character's ligatures.
+            ("dejavu", "LGR", "logos kai logos. ((sofia))", "λογος και λογος. «σοφια»"),
+        ]
+        for font, encoding, text, expected in cases:
+            with self.subTest(font, encoding=encoding), tempfile.TemporaryDirectory() as d:
+                self.typeset(Path(d), font, encoding, text, expected)
+
+    def fonts(self, directory, font, encoding):
+        """The metrics, the vector and the map line's font part of a case."""
+        if font == "nimbus":
+            if not (URW / "NimbusRoman-Regular.t1").is_file():
+                self.skipTest("fonts-urw-base35 is missing")
+            source, metrics = NIMBUS_AFM, afm_metrics(NIMBUS_AFM)
             data, _ = t1Lib.read(str(URW / "NimbusRoman-Regular.t1"))
-            t1Lib.writePFB(str(directory / "nimbus.pfb"), data)
-            maps = "".join(f"\\pdfmapline{{={raw} NimbusRoman-Regular \" {vector.name} ReEncodeFont \" "
-                           f"<nrt1.enc <nimbus.pfb}}" for raw in ("mineraw", "routeraw"))
-            shapes = "".join(f"\\DeclareFontFamily{{T1}}{{{n}}}{{}}\\DeclareFontShape{{T1}}{{{n}}}{{m}}{{n}}"
-                             f"{{<-> {n}}}{{}}" for n in ("mine", "route"))
-            boxes = "".join(f"\\setbox0\\hbox{{\\fontfamily{{{n}}}\\selectfont {self.TEXT}}}"
-                            f"\\typeout{{WIDTH {n} \\the\\wd0}}" for n in ("mine", "route"))
-            # \SS: two S with their kern, where the route has nothing.
-            (directory / "doc.tex").write_text(
-                "\\documentclass{article}\\usepackage[T1]{fontenc}\\usepackage[utf8]{inputenc}"
-                f"{maps}{shapes}\\begin{{document}}{boxes}"
-                f"\\fontfamily{{mine}}\\selectfont {self.TEXT} STRA\\SS E\\end{{document}}\n", encoding="utf-8")
-            status, out, _ = run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", "doc.tex"], directory)
-            log = (directory / "doc.log").read_text(encoding="latin-1")
-            self.assertEqual(status, 0, out[-2000:])
-            self.assertNotIn("Missing character", log)
-            widths = {k: float(v) for k, v in re.findall(r"WIDTH (\w+) ([\d.]+)pt", log)}
-            characters = len(re.sub(r"\\\w+|[{} ]", "", self.TEXT))
-            print(f"line widths: ours {widths['mine']}pt, afm2tfm's {widths['route']}pt", file=sys.stderr)
-            # Half a thousandth of an em of 10 pt a character.
-            self.assertAlmostEqual(widths["mine"], widths["route"], delta=characters * HALF_THOUSANDTH * 10)
-            status, text, err = run(["pdftotext", "-enc", "UTF-8", "doc.pdf", "-"], directory)
+            t1Lib.writePFB(str(directory / "font.pfb"), data)
+            return source, metrics, "NimbusRoman-Regular", "font.pfb"
+        if not DEJAVU_SERIF.is_file():
+            self.skipTest("fonts-dejavu-core is missing")
+        shutil.copyfile(DEJAVU_SERIF, directory / "font.ttf")
+        status, _, err = run([slotwright(), "font.ttf", "-n", encoding.lower(), "-o", "x.enc"], directory)
+        self.assertEqual(status, 0, err)
+        vector = enc.parse_encoding_file((directory / "x.enc").read_text(encoding="latin-1"))
+        names = slotwright_names(DEJAVU_SERIF, directory)
+        wanted = {g for g in vector.slots if g} | ({"S", "space", "x"} & set(names))
+        return DEJAVU_SERIF, sfnt_metrics(DEJAVU_SERIF, names, sorted(wanted)), None, "font.ttf"
+
+    def typeset(self, directory, font, encoding, text, expected):
+        source, metrics, ps_name, font_file = self.fonts(directory, font, encoding)
+        status, _, err = run([slotwright(), str(source), "-n", encoding.lower(), "-o", "f.enc"], directory)
+        self.assertEqual(status, 0, err)
+        vector = enc.parse_encoding_file((directory / "f.enc").read_text(encoding="latin-1"))
+        built = t1_built_slots(vector, metrics) if encoding == "T1" else None
+        write_font(directory, "mine", make_tex_font(metrics, vector, "mineraw", built))
+        (directory / "route.afm").write_text(afm_text(metrics), encoding="latin-1")
+        for command in (["afm2tfm", "route.afm", "-T", "f.enc", "-u", "-v", "route.vpl", "routeraw.tfm"],
+                        ["vptovf", "route.vpl", "route.vf", "route.tfm"]):
+            status, _, err = run(command, directory)
             self.assertEqual(status, 0, err)
-            text = text.encode("latin-1").decode("utf-8").replace("\ufb01", "fi").replace("\ufb02", "fl").replace("\ufb00", "ff")
-            self.assertIn("AVATAR WAVE Toyota. Straße, “fi–fl—ff” STRASSE", text)
+        reencode = f" {ps_name} \" {vector.name} ReEncodeFont \"" if ps_name else ""
+        maps = "".join(f"\\pdfmapline{{={raw}{reencode} <f.enc <{font_file}}}" for raw in ("mineraw", "routeraw"))
+        shapes = "".join(f"\\DeclareFontFamily{{{encoding}}}{{{n}}}{{}}\\DeclareFontShape{{{encoding}}}{{{n}}}"
+                         f"{{m}}{{n}}{{<-> {n}}}{{}}" for n in ("mine", "route"))
+        select = lambda n: f"\\fontencoding{{{encoding}}}\\fontfamily{{{n}}}\\selectfont "
+        boxes = "".join(f"\\setbox0\\hbox{{{select(n)}{text}}}\\typeout{{WIDTH {n} \\the\\wd0}}"
+                        for n in ("mine", "route"))
+        # T1's \SS: two S with their kern, where the route has nothing.
+        extra = " STRA\\SS E" if built else ""
+        (directory / "doc.tex").write_text(
+            f"\\documentclass{{article}}\\usepackage[{encoding},T1]{{fontenc}}\\usepackage[utf8]{{inputenc}}"
+            f"{maps}{shapes}\\begin{{document}}{boxes}"
+            f"{select('mine')}{text}{extra}\\end{{document}}\n", encoding="utf-8")
+        status, out, _ = run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", "doc.tex"], directory)
+        log = (directory / "doc.log").read_text(encoding="latin-1")
+        self.assertEqual(status, 0, out[-2000:])
+        self.assertNotIn("Missing character", log)
+        widths = {k: float(v) for k, v in re.findall(r"WIDTH (\w+) ([\d.]+)pt", log)}
+        characters = len(re.sub(r"\\\w+|[{} ]", "", text))
+        print(f"{font} {encoding}: line widths ours {widths['mine']}pt, afm2tfm's {widths['route']}pt",
+              file=sys.stderr)
+        # Half a thousandth of an em of 10 pt a character.
+        self.assertAlmostEqual(widths["mine"], widths["route"], delta=characters * HALF_THOUSANDTH * 10)
+        status, got, err = run(["pdftotext", "-enc", "UTF-8", "doc.pdf", "-"], directory)
+        self.assertEqual(status, 0, err)
+        got = got.encode("latin-1").decode("utf-8")
+        got = got.replace("\ufb01", "fi").replace("\ufb02", "fl").replace("\ufb00", "ff")
+        self.assertIn(expected + (" STRASSE" if built else ""), got)
 
 
 if __name__ == "__main__":
