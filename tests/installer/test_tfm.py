@@ -336,6 +336,7 @@ class AgainstAfm2tfm(unittest.TestCase):
             self.check_dimensions(mine_raw, route_raw, exact, written.report.rounding, "raw " + encoding, raw=True)
             self.check_dimensions(mine, route, exact, written.report.rounding, encoding)
             self.check_steps(mine, route, encoding)
+            self.check_font_kerning(mine, metrics, vector)
             self.assertEqual(mine.boundary, route.boundary)
             for code in route.chars:
                 (op, kind, value), = mine.maps[code]
@@ -383,6 +384,26 @@ class AgainstAfm2tfm(unittest.TestCase):
             difference = abs(ours[pair] - value)
             self.note(f"{what} kerns", difference)
             self.assertLessEqual(difference, HALF_THOUSANDTH + 2 * FIX, f"{what} kern {pair}")
+
+    def check_font_kerning(self, mine, metrics, vector):
+        """Every kern is the font's between the glyphs of its slots, after
+        fix_word rounding, and every pair of placed glyphs the font kerns is
+        there, unless a ligature of the pair comes first."""
+        slots = {}
+        for code, glyph in enumerate(vector.slots):
+            if glyph:
+                slots.setdefault(glyph, []).append(code)
+        expected = {}
+        for (a, b), value in metrics.kerning.items():
+            fw = tfm.fix_word(value, metrics.units_per_em)
+            if fw and not vector.kern_removed(a, b):
+                expected.update({(x, y): fw * FIX for x in slots.get(a, ()) for y in slots.get(b, ())})
+        shadowed = set(mine.ligatures())
+        expected = {p: v for p, v in expected.items() if p not in shadowed}
+        ours = {p: v for p, v in mine.kerns().items() if 0xDF not in p or vector.slots[0xDF]}
+        self.assertEqual(set(ours), set(expected))
+        for pair, value in ours.items():
+            self.assertAlmostEqual(value, expected[pair], delta=FIX / 2, msg=str(pair))
 
     def test_nimbus_roman_with_its_kpx(self):
         for afm, encoding in ((NIMBUS_AFM, "t1"), (NIMBUS_AFM, "ts1"), (NIMBUS_ITALIC_AFM, "t1"),
