@@ -1,0 +1,1 @@
+"""slotwright-install: makes a font family ready for pdfLaTeX."""

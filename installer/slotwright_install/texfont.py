@@ -1,0 +1,343 @@
+"""The TeX fonts of one font in one encoding, from values: the raw TFM
+(the font's glyphs in the encoding's slots, no ligatures or kerns), and the
+virtual font LaTeX loads (its TFM with the ligatures the encoding file
+states and the font's kerning, and its VF setting each slot from one or
+more raw fonts)."""
+
+import math
+from collections import defaultdict
+from dataclasses import dataclass, field
+
+from . import enc as encfile
+from .ligkern import MAX_PROGRAM_WORDS, LigKernError, LigStep, build_table
+from .tfm import UNITY, CharDimensions, TfmRangeError, fix_word, in_range, tfm_bytes
+from .vf import LocalFont, MoveRight, SetChar, dvi_packet, vf_bytes
+
+# The font dimensions in thousandths of an em, as afm2tfm writes them for a
+# text font: the raw font's, then the virtual font's.
+RAW_STRETCH, RAW_SHRINK = 300, 100
+VIRTUAL_STRETCH, VIRTUAL_SHRINK, VIRTUAL_EXTRA_SPACE = 200, 100, 111
+# The interword space of a font without a space glyph, as afm2tfm takes it.
+DEFAULT_SPACE_EM = (1, 2)
+# The x-height of a font that states none and has no x, as afm2tfm takes it.
+DEFAULT_X_HEIGHT_EM = (2, 5)
+# T1 slot 0xDF, \SS: set as two S where the font has no glyph of its own.
+T1_SS_SLOT = 0xDF
+
+
+class TexFontError(ValueError):
+    """Metrics no TFM or VF file can hold; names the font and the glyph."""
+
+    def __init__(self, font, glyph, problem):
+        self.font, self.glyph, self.problem = font, glyph, problem
+        where = f"{font}: glyph {glyph}" if glyph else font
+        super().__init__(f"{where}: {problem}")
+
+
+@dataclass(frozen=True)
+class GlyphMetrics:
+    """A glyph's dimensions in font units."""
+    width: float
+    height: float = 0
+    depth: float = 0
+    italic: float = 0
+
+    @classmethod
+    def from_bounds(cls, advance, bounds):
+        """From the advance and the box (x_min, y_min, x_max, y_max) of the
+        outline; None is a glyph without an outline (a space). The italic
+        correction is how far the box reaches past the advance."""
+        if bounds is None:
+            return cls(advance)
+        x_min, y_min, x_max, y_max = bounds
+        return cls(advance, max(0, y_max), max(0, -y_min), max(0, x_max - advance))
+
+
+@dataclass
+class FontMetrics:
+    name: str                       # names the font in messages and in the TFM's family
+    units_per_em: int
+    glyphs: dict                    # glyph name -> GlyphMetrics
+    kerning: dict = field(default_factory=dict)  # (left, right) glyph names -> font units
+    italic_angle: float = 0.0       # degrees, negative for a font leaning right
+    fixed_pitch: bool = False
+    x_height: float = None          # font units; None: the height of x
+    space: float = None             # font units; None: the width of space
+
+
+@dataclass
+class RawFont:
+    """A font set through an encoding: what the map line and the raw TFM name."""
+    tfm_name: str
+    metrics: FontMetrics
+    slots: list                     # 256 glyph names or None
+
+    def code_of(self, glyph, preferred=None):
+        """The code of a glyph here: preferred where the glyph is there too
+        (a glyph an encoding places twice), else its first."""
+        if preferred is not None and 0 <= preferred < len(self.slots) and self.slots[preferred] == glyph:
+            return preferred
+        try:
+            return self.slots.index(glyph)
+        except ValueError:
+            raise TexFontError(self.metrics.name, glyph, f"is set from {self.tfm_name}, whose encoding lacks it") from None
+
+
+@dataclass
+class Report:
+    kerning_pairs: int = 0          # kerns written (character pairs)
+    dropped_kerns: int = 0
+    largest_dropped: float = 0      # font units of the first raw font
+    programs: int = 0               # distinct lig/kern programs
+    labelled: int = 0               # characters with a program
+    rounding: dict = field(default_factory=dict)  # table -> largest rounding, in ems
+
+
+@dataclass
+class TexFont:
+    raw_tfm: bytes
+    tfm: bytes
+    vf: bytes
+    report: Report
+
+
+def _dimensions(metrics, glyph):
+    g = metrics.glyphs.get(glyph)
+    if g is None:
+        raise TexFontError(metrics.name, glyph, "has no metrics (no advance width or bounds)")
+    values = []
+    for what, value in (("advance width", g.width), ("height", g.height), ("depth", g.depth),
+                        ("italic correction", g.italic)):
+        if not isinstance(value, (int, float)) or isinstance(value, bool) or not math.isfinite(value):
+            raise TexFontError(metrics.name, glyph, f"has no {what}")
+        fw = fix_word(value, metrics.units_per_em)
+        if not in_range(fw):
+            raise TexFontError(metrics.name, glyph, f"its {what} of {value:g} units is 16 em or more, "
+                               "beyond what a TFM file holds")
+        values.append(fw)
+    return CharDimensions(*values)
+
+
+def _em(thousandths, metrics):
+    return fix_word(thousandths * metrics.units_per_em, 1000 * metrics.units_per_em)
+
+
+def font_parameters(metrics, virtual):
+    """SLANT, SPACE, STRETCH, SHRINK, XHEIGHT, QUAD and, for the virtual
+    font, EXTRASPACE, as afm2tfm writes them."""
+    upm = metrics.units_per_em
+    slant = -math.tan(math.radians(metrics.italic_angle)) * UNITY if math.isfinite(metrics.italic_angle) else math.nan
+    if not -(1 << 31) <= slant < (1 << 31):   # also false for nan
+        raise TexFontError(metrics.name, None, f"its italic angle of {metrics.italic_angle:g} degrees gives no slant")
+    slant = int(math.floor(slant + 0.5))
+    space = metrics.space
+    if space is None:
+        g = metrics.glyphs.get("space")
+        space = g.width if g is not None else upm * DEFAULT_SPACE_EM[0] / DEFAULT_SPACE_EM[1]
+    x_height = metrics.x_height
+    if x_height is None:
+        g = metrics.glyphs.get("x")
+        x_height = g.height if g is not None else upm * DEFAULT_X_HEIGHT_EM[0] / DEFAULT_X_HEIGHT_EM[1]
+    space_fw, x_fw = fix_word(space, upm), fix_word(x_height, upm)
+    if metrics.fixed_pitch:
+        stretch = shrink = 0
+        extra = space_fw
+    elif virtual:
+        stretch, shrink, extra = _em(VIRTUAL_STRETCH, metrics), _em(VIRTUAL_SHRINK, metrics), _em(VIRTUAL_EXTRA_SPACE, metrics)
+    else:
+        stretch, shrink, extra = _em(RAW_STRETCH, metrics), _em(RAW_SHRINK, metrics), None
+    params = [slant, space_fw, stretch, shrink, x_fw, UNITY] + ([extra] if virtual else [])
+    for name, value in zip(("space", "stretch", "shrink", "x-height"), params[1:5]):
+        if not in_range(value):
+            raise TexFontError(metrics.name, None, f"its {name} is 16 em or more, beyond what a TFM file holds")
+    return params
+
+
+def write_raw_tfm(raw, coding_scheme):
+    """The raw TFM of a font in an encoding: widths, heights, depths and
+    italic corrections of the glyphs in their slots, no lig/kern program."""
+    chars = {code: _dimensions(raw.metrics, glyph) for code, glyph in enumerate(raw.slots) if glyph is not None}
+    try:
+        return tfm_bytes(chars, font_parameters(raw.metrics, virtual=False), coding_scheme, raw.metrics.name)
+    except TfmRangeError as error:
+        raise TexFontError(raw.metrics.name, None, str(error)) from None
+
+
+def _check_tfm_name(raw):
+    """A VF names its raw fonts in at most 255 bytes of printable ASCII."""
+    name = raw.tfm_name
+    if not name or len(name) > 255 or not all(" " < ch < "\x7f" for ch in name):
+        raise TexFontError(raw.metrics.name, None, f"{name!r} cannot name a raw TFM in a VF file "
+                           "(1 to 255 printable ASCII characters)")
+
+
+@dataclass(frozen=True)
+class VirtualSlot:
+    """What a slot of the virtual font sets: (raw font index, glyph name)
+    pairs in a row, each pair of the same font with its kern between."""
+    glyphs: tuple
+    name: str = None   # the name the encoding file gives the slot, for its LIGKERN rules
+
+
+def slots_from_encoding(encoding, built=None):
+    """The virtual slots of an encoding set from raw font 0 in the same
+    encoding; built maps an empty slot to the glyph names to set in a row."""
+    slots = [VirtualSlot(((0, glyph),), glyph) if glyph is not None else None for glyph in encoding.slots]
+    for code, glyphs in (built or {}).items():
+        if slots[code] is None:
+            slots[code] = VirtualSlot(tuple((0, g) for g in glyphs))
+    return slots
+
+
+def t1_built_slots(encoding, metrics):
+    """T1's \\SS in slot 0xDF as two S, where the encoding leaves the slot
+    empty because the font has no glyph of its own, and S is in the font."""
+    if encoding.slots[T1_SS_SLOT] is None and "S" in metrics.glyphs and "S" in encoding.slots:
+        return {T1_SS_SLOT: ("S", "S")}
+    return {}
+
+
+def _kern_units(raws, left, right):
+    """The font's kern between two (font, glyph) pairs, 0 across fonts."""
+    if left[0] != right[0]:
+        return 0
+    return raws[left[0]].metrics.kerning.get((left[1], right[1]), 0)
+
+
+def _virtual_char(raws, code, slot):
+    width = height = depth = italic = 0
+    items = []
+    previous = None
+    for font, glyph in slot.glyphs:
+        d = _dimensions(raws[font].metrics, glyph)
+        if previous is not None:
+            kern = fix_word(_kern_units(raws, previous, (font, glyph)), raws[font].metrics.units_per_em)
+            items.append(MoveRight(kern))
+            width += kern
+        items.append(SetChar(font, raws[font].code_of(glyph, code)))
+        width += d.width
+        height, depth, italic = max(height, d.height), max(depth, d.depth), d.italic
+        previous = (font, glyph)
+    name = raws[slot.glyphs[-1][0]].metrics.name
+    if not in_range(width):
+        raise TexFontError(name, "+".join(g for _, g in slot.glyphs), "is 16 em wide or more, beyond what a TFM file holds")
+    return CharDimensions(width, height, depth, italic), items
+
+
+def _ligature_rows(encoding, slots, font_glyphs):
+    """slot -> LigSteps, and the steps of the boundary program, from the
+    encoding file's ligatures between the slots it places. As afm2tfm reads
+    the rules: a later rule for the same pair replaces an earlier one, also
+    when its result is a glyph of the font that the encoding leaves out (the
+    pair then has no ligature); a rule naming a glyph the encoding does not
+    place, or the end of a word where no boundary character is stated, is
+    left out."""
+    by_name = defaultdict(list)
+    for code, slot in enumerate(slots):
+        if slot is not None and slot.name is not None:
+            by_name[slot.name].append(code)
+    bchar = encoding.boundary_slot
+    steps = {}
+    for rule in encoding.ligatures:
+        lefts = [None] if rule.first == encfile.BOUNDARY else by_name.get(rule.first, [])
+        if rule.second == encfile.BOUNDARY:
+            rights = [bchar] if bchar is not None else []
+        else:
+            rights = by_name.get(rule.second, [])
+        results = by_name.get(rule.result)
+        if not results and rule.result not in font_glyphs:
+            continue
+        # A result placed twice is the later slot, as afm2tfm takes it:
+        # LGR's own place of a letter follows the copies in its low slots.
+        step = LigStep(None, rule.op_byte, results[-1]) if results else None
+        for left in lefts:
+            for right in rights:
+                steps[(left, right)] = step and LigStep(right, step.op_byte, step.result)
+    rows, boundary = defaultdict(list), []
+    for (left, _), step in steps.items():
+        if step is not None:
+            (boundary if left is None else rows[left]).append(step)
+    return rows, boundary
+
+
+def _kern_rows(raws, encoding, slots):
+    """slot -> [(next slot, fix_word)] sorted by next slot: the fonts' kerns
+    between the glyphs the slots end and begin with."""
+    ends, starts = defaultdict(list), defaultdict(list)
+    for code, slot in enumerate(slots):
+        if slot is not None:
+            ends[slot.glyphs[-1]].append(code)
+            starts[slot.glyphs[0]].append(code)
+    rows = defaultdict(list)
+    for font_index, raw in enumerate(raws):
+        upm = raw.metrics.units_per_em
+        for (left, right), value in raw.metrics.kerning.items():
+            lefts = ends.get((font_index, left))
+            rights = starts.get((font_index, right)) if lefts else None
+            if not rights or not value:
+                continue
+            fw = fix_word(value, upm)
+            if not fw:
+                continue
+            if not in_range(fw):
+                raise TexFontError(raw.metrics.name, f"{left} {right}", f"its kern of {value:g} units is 16 em or more")
+            for a in lefts:
+                for b in rights:
+                    if encoding.kern_removals and encoding.kern_removed(_slot_name(slots[a], -1), _slot_name(slots[b], 0)):
+                        continue
+                    rows[a].append((b, fw))
+    for row in rows.values():
+        row.sort()
+    return rows
+
+
+def _slot_name(slot, end):
+    return slot.name if slot.name is not None else slot.glyphs[end][1]
+
+
+def write_virtual_font(raws, slots, encoding, coding_scheme, raw_checksums, limit=MAX_PROGRAM_WORDS):
+    """The TFM and the VF of the virtual font: slots (VirtualSlot or None,
+    256 of them) set from raws (RawFont, whose raw TFMs have raw_checksums).
+    Returns (TfmFile, vf bytes, Report)."""
+    main = raws[0].metrics
+    for raw in raws:
+        _check_tfm_name(raw)
+    chars, packets_items = {}, {}
+    for code, slot in enumerate(slots):
+        if slot is not None:
+            chars[code], packets_items[code] = _virtual_char(raws, code, slot)
+    # afm2tfm gives a monospaced font no ligatures: "--" stays two hyphens.
+    font_glyphs = set().union(*(raw.metrics.glyphs for raw in raws))
+    ligatures, boundary = ({}, []) if main.fixed_pitch else _ligature_rows(encoding, slots, font_glyphs)
+    kerns = _kern_rows(raws, encoding, slots)
+    try:
+        table = build_table(ligatures, kerns, encoding.boundary_slot, boundary, limit)
+    except LigKernError as error:
+        raise TexFontError(main.name, None, str(error)) from None
+    try:
+        tfm = tfm_bytes(chars, font_parameters(main, virtual=True), coding_scheme, main.name, table)
+    except TfmRangeError as error:
+        raise TexFontError(main.name, None, str(error)) from None
+    fonts = [LocalFont(raw.tfm_name, checksum) for raw, checksum in zip(raws, raw_checksums)]
+    packets = {code: (tfm.widths[code], dvi_packet(items)) for code, items in packets_items.items()}
+    vf = vf_bytes(tfm.checksum, fonts, packets)
+    upm = main.units_per_em
+    report = Report(
+        kerning_pairs=table.kern_pairs,
+        dropped_kerns=table.dropped,
+        largest_dropped=round(table.largest_dropped * upm / UNITY, 2),
+        programs=table.programs,
+        labelled=len(table.labels),
+        rounding={k: v / UNITY for k, v in tfm.rounding.items()})
+    return tfm, vf, report
+
+
+def make_tex_font(metrics, encoding, raw_name, built=None, limit=MAX_PROGRAM_WORDS):
+    """The raw TFM, the TFM and the VF of a font in an encoding file's
+    encoding, the virtual font set from the raw font raw_name; built as for
+    slots_from_encoding."""
+    raw = RawFont(raw_name, metrics, list(encoding.slots))
+    raw_tfm = write_raw_tfm(raw, encoding.name)
+    slots = slots_from_encoding(encoding, built)
+    tfm, vf, report = write_virtual_font([raw], slots, encoding, encoding.name, [raw_tfm.checksum], limit)
+    return TexFont(raw_tfm.data, tfm.data, vf, report)
