@@ -90,12 +90,33 @@ def kerning_of_all(glyphs, value):
     return [(left, right, value) for left in named for right in named]
 
 
+def unlimited_sanitized_slotwright(cwd, env):
+    """A slotwright built with AddressSanitizer reserves terabytes of address
+    space for its shadow memory and cannot start under the installer's limit:
+    the limit is then a soft one, which a wrapper lifts for slotwright alone,
+    so that the installer's own reading of the font stays bounded."""
+    real = env.get("SLOTWRIGHT", "")
+    if not os.environ.get("SLOTWRIGHT_SANITIZED") or not os.path.isabs(real):
+        return False
+    wrapper = Path(cwd) / "slotwright-unlimited"
+    wrapper.write_text(f'#!/bin/sh\nulimit -S -v unlimited\nexec "{real}" "$@"\n')
+    wrapper.chmod(0o755)
+    env["SLOTWRIGHT"] = str(wrapper)
+    return True
+
+
 def installer_within_limits(arguments, cwd, env=None, memory=MEMORY_LIMIT):
     full = dict(os.environ)
     full.update(env or {})
+    if unlimited_sanitized_slotwright(cwd, full):
+        def limit():
+            resource.setrlimit(resource.RLIMIT_AS, (memory, resource.RLIM_INFINITY))
+    else:
+        def limit():
+            limit_memory(memory)
     try:
         result = subprocess.run([sys.executable, str(TOOL)] + arguments, cwd=cwd, env=full, capture_output=True,
-                                text=True, timeout=TIME_LIMIT, preexec_fn=lambda: limit_memory(memory))
+                                text=True, timeout=TIME_LIMIT, preexec_fn=limit)
     except subprocess.TimeoutExpired:
         return None, "", f"no end within {TIME_LIMIT} s"
     return result.returncode, result.stdout, result.stderr
