@@ -48,6 +48,10 @@ class FontSource {
   FontSource& operator=(const FontSource&) = delete;
 
   std::uint64_t byte_count() const { return size; }
+  bool streamed() const { return file != nullptr; }
+
+  // Every byte of the font; fewer when the file comes back short.
+  std::vector<unsigned char> all_bytes() { return head(static_cast<std::size_t>(size)); }
 
   // The first bytes of the font, fewer when it is shorter.
   std::vector<unsigned char> head(std::size_t count) {
@@ -352,6 +356,18 @@ FontFileReading read_glyphs(FontSource& source, long face_index, NameMaking maki
   const std::vector<unsigned char> head = source.head(20);
   if (const auto unpacked = declared_unpacked_size(head); unpacked && *unpacked > largest_unpacked_size(source.byte_count()))
     return FontFileFailure{.kind = FontFileFailure::Kind::UnpacksTooLarge, .declared_size = *unpacked};
+  if ((declared_unpacked_size(head) || looks_like_type1(head)) && source.streamed()) {
+    // FreeType reads a WOFF or Type 1 file whole in any case, and through a
+    // stream it trusts the file too far: it allocates the length a PFB
+    // segment header claims (4 GiB from a 7 KB file), and its WOFF reader
+    // loses the stream of the unpacked font when a damaged file fails to
+    // open. Such a file is given to it in memory, where every length is
+    // checked against the bytes there are.
+    const std::vector<unsigned char> bytes = source.all_bytes();
+    if (bytes.size() != source.byte_count()) return FontFileFailure{FontFileFailure::Kind::NotAFont};
+    FontSource in_memory(bytes);
+    return read_glyphs(in_memory, face_index, making);
+  }
   const Library library = open_library(looks_like_type1(head));
   if (!library) return FontFileFailure{FontFileFailure::Kind::NotAFont};
   // FreeType reads bits 16 and up of the index as a named instance of a

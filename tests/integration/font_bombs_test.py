@@ -12,12 +12,16 @@
     bytes: FreeType holds the tables to that size, so they are fonts it
     cannot read (status 16), within the limit.
   * Truthful.woff2: the small font without that table: read as usual.
+  * Claims.pfb: a few hundred bytes of Type 1 font whose first PFB segment
+    header claims 4 GiB: a font FreeType cannot read (status 16), within the
+    limit, never an allocation of what the header claims.
 
 Every run of slotwright gets an address-space limit of 256 MiB and a CPU
 limit of 30 s (resource.setrlimit in the child). A program built with
 AddressSanitizer reserves far more address space than that for itself, so
 with --sanitized the memory limit is AddressSanitizer's own limit on the
-resident memory instead (hard_rss_limit_mb).
+resident memory instead (hard_rss_limit_mb), and on any one allocation
+(max_allocation_size_mb), which ends the run where it is exceeded.
 
 Usage: font_bombs_test.py --slotwright PATH --work DIR [--sanitized]
 Exits 77 (skipped) when no Python with fontTools (python3-fonttools) and
@@ -127,7 +131,10 @@ def run_limited(slotwright, arguments, cwd):
     env = dict(os.environ)
     if SANITIZED:
         options = env.get("ASAN_OPTIONS", "")
-        env["ASAN_OPTIONS"] = (options + ":" if options else "") + f"hard_rss_limit_mb={SANITIZED_RSS_MB}"
+        # Any one allocation beyond the limit ends the run as well: the
+        # address space a plain run is held to would refuse it.
+        env["ASAN_OPTIONS"] = ((options + ":" if options else "") + f"hard_rss_limit_mb={SANITIZED_RSS_MB}"
+                               f":max_allocation_size_mb={SANITIZED_RSS_MB}:allocator_may_return_null=0")
     result = subprocess.run([slotwright, *arguments], cwd=cwd, capture_output=True, text=True,
                             preexec_fn=limited, timeout=120, env=env)
     return result.returncode, result.stdout, result.stderr
@@ -160,6 +167,13 @@ def check_runs(slotwright, work):
         status, out, err = run_limited(slotwright, [liar, "-n", "t1"], work)
         if status != 16 or not err.startswith(f"{liar} is not a font file"):
             faults.append(f"{liar} -n t1: status {status}, {err.strip()[:300]!r}")
+
+    # A PFB segment of 0xFFFF01C9 bytes, as its header says, holding 300.
+    text = b"%!PS-AdobeFont-1.0: Claims\n/FontName /Claims def\n" + b"%" * 250 + b"\n"
+    (work / "Claims.pfb").write_bytes(b"\x80\x01" + (0xFFFF01C9).to_bytes(4, "little") + text)
+    status, out, err = run_limited(slotwright, ["Claims.pfb", "-n", "t1"], work)
+    if status != 16 or not err.startswith("Claims.pfb is not a font file"):
+        faults.append(f"Claims.pfb -n t1: status {status}, {err.strip()[:300]!r}")
 
     status, out, err = run_limited(slotwright, ["Truthful.woff2", "-n", "t1"], work)
     if status != 0 or err or not (work / "Truthful-t1.enc").is_file():
