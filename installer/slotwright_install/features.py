@@ -94,7 +94,7 @@ def read_sfnt_features(data, glyph_names, scripts=SCRIPTS):
         glyph_count = font["maxp"].numGlyphs if "maxp" in font else None
         if glyph_count != len(names):
             raise FeatureTableError(f"{len(names)} glyph names given for a font of {glyph_count} glyphs")
-        font.setGlyphOrder(names)
+        font.set_glyph_names(names)
         widths = {}
         if "hmtx" in font:
             metrics = font["hmtx"].metrics
@@ -191,23 +191,37 @@ _BUDGETED_FONT = []
 
 def _open_font(data, budget):
     """A TTFont of the bytes, read lazily, whose every glyph name made from a
-    glyph id (a coverage range spans ids without holding them) is charged
-    to the budget before it is made."""
+    glyph id is charged to the budget before it is made. A glyph id beyond
+    the font's glyphs is no glyph: all of them get one name, which stands
+    for the id just past the last glyph, so that a coverage range running
+    to glyph id 65535 spans the font's glyphs and that one id, no more."""
     if not _BUDGETED_FONT:
         from fontTools.ttLib import TTFont
 
         class BudgetedFont(TTFont):
             def __init__(self, file, budget):
                 self._budget = budget
+                self._beyond = None
                 super().__init__(file, lazy=True, recalcBBoxes=False, recalcTimestamp=False)
+
+            def set_glyph_names(self, names):
+                self.setGlyphOrder(names)
+                beyond, present = ".beyond", set(names)
+                while beyond in present:
+                    beyond += "."
+                self._beyond = beyond
+                self.getReverseGlyphMap()[beyond] = len(names)
 
             def getGlyphNameMany(self, lst):
                 self._budget.spend(len(lst))
-                return super().getGlyphNameMany(lst)
+                order, beyond = self.getGlyphOrder(), self._beyond
+                count = len(order)
+                return [order[gid] if 0 <= gid < count else beyond for gid in lst]
 
             def getGlyphName(self, glyphID):
                 self._budget.spend(1)
-                return super().getGlyphName(glyphID)
+                order = self.getGlyphOrder()
+                return order[glyphID] if 0 <= glyphID < len(order) else self._beyond
 
         _BUDGETED_FONT.append(BudgetedFont)
     return _BUDGETED_FONT[0](io.BytesIO(data), budget)
@@ -350,8 +364,7 @@ class _LookupReader:
             raw = {glyph: alternates[0] for glyph, alternates in subtable.alternates.items() if alternates}
         self.budget.spend(1 + len(raw))
         glyphs, originals = self.glyphs, self.originals
-        # Glyph ids beyond the font's glyphs (fontTools names them glyph01234)
-        # substitute nothing.
+        # Glyph ids beyond the font's glyphs substitute nothing.
         mapping = {originals.get(g, g): originals.get(s, s) for g, s in raw.items()
                    if g in glyphs and s in glyphs and g != s}
         if offset is not None:
@@ -445,10 +458,21 @@ def name_substitutions(glyph_names, features):
             current = combined
             rest = [f for f in ordered if f not in figure_pair]
         for feature in rest:
-            current = _name_variant(current, glyph, feature, present) or current
+            if _applies(feature, glyph):
+                current = _name_variant(current, glyph, feature, present) or current
         if current != glyph:
             result.setdefault(glyph, current)
     return result
+
+
+def _applies(feature, glyph):
+    """Small caps from lowercase (and figures), all small caps from
+    capitals: smcp keeps a font's capitals, c2sc leaves its lowercase."""
+    if feature == "smcp":
+        return not glyph[:1].isupper()
+    if feature == "c2sc":
+        return glyph[:1].isupper()
+    return True
 
 
 def _first_present(base, suffixes, present):
