@@ -13,6 +13,7 @@ never with what its tables claim to span.
 
 import io
 import logging
+import struct
 from contextlib import contextmanager
 from dataclasses import dataclass, field
 
@@ -89,37 +90,54 @@ def read_sfnt_features(data, glyph_names, scripts=SCRIPTS):
         raise FeatureTableError("not a TrueType or OpenType font")
     budget = ReadingBudget(len(data))
     names, originals = _unique_names(glyph_names)
-    with _fonttools_quiet(), _table_errors():
-        font = _open_font(data, budget)
-        glyph_count = font["maxp"].numGlyphs if "maxp" in font else None
+    with _fonttools_quiet():
+        with _table_errors("the table directory"):
+            font = _open_font(data, budget)
+        with _table_errors("maxp"):
+            if "maxp" not in font:
+                raise FeatureTableError("the font has no maxp table")
+            glyph_count = font["maxp"].numGlyphs
         if glyph_count != len(names):
             raise FeatureTableError(f"{len(names)} glyph names given for a font of {glyph_count} glyphs")
         font.set_glyph_names(names)
-        widths = {}
-        if "hmtx" in font:
-            metrics = font["hmtx"].metrics
-            for name in names:
-                if name in metrics:
-                    widths.setdefault(originals.get(name, name), metrics[name][0])
+        with _table_errors("hmtx"):
+            widths = _advance_widths(font, names, originals)
         if "GSUB" not in font:
             return FontFeatures({}, {}, {}, widths)
-        gsub = font["GSUB"].table
-        by_script = _scripts_features(gsub, scripts, budget)
-        reader = _LookupReader(gsub, budget, set(names), originals)
-        lookups, others = {}, {}
-        for index in sorted({i for features in by_script.values() for ids in features.values() for i in ids}):
-            kind, mapping = reader.lookup(index)
-            if kind is None:
-                continue
-            if mapping is None:
-                others[index] = kind
-            else:
-                lookups[index] = mapping
-        # A variant composes the lookups of a script once each: the work is
-        # their sizes, charged here so that composing stays within it.
-        for features in by_script.values():
-            budget.spend(sum(len(lookups.get(i, ())) for i in {i for ids in features.values() for i in ids}))
+        with _table_errors("GSUB"):
+            by_script, lookups, others = _substitution_lookups(font["GSUB"].table, scripts, budget, names, originals)
     return FontFeatures(by_script, lookups, others, widths)
+
+
+def _advance_widths(font, names, originals):
+    widths = {}
+    if "hmtx" in font:
+        metrics = font["hmtx"].metrics
+        for name in names:
+            if name in metrics:
+                widths.setdefault(originals.get(name, name), metrics[name][0])
+    return widths
+
+
+def _substitution_lookups(gsub, scripts, budget, names, originals):
+    """(script -> feature -> lookup indices, lookup index -> mapping, lookup
+    index -> type of the lookups no single or alternate substitution)."""
+    by_script = _scripts_features(gsub, scripts, budget)
+    reader = _LookupReader(gsub, budget, set(names), originals)
+    lookups, others = {}, {}
+    for index in sorted({i for features in by_script.values() for ids in features.values() for i in ids}):
+        kind, mapping = reader.lookup(index)
+        if kind is None:
+            continue
+        if mapping is None:
+            others[index] = kind
+        else:
+            lookups[index] = mapping
+    # A variant composes the lookups of a script once each: the work is
+    # their sizes, charged here so that composing stays within it.
+    for features in by_script.values():
+        budget.spend(sum(len(lookups.get(i, ())) for i in {i for ids in features.values() for i in ids}))
+    return by_script, lookups, others
 
 
 def resolve_script(font_features, script):
@@ -375,28 +393,30 @@ class _LookupReader:
 @contextmanager
 def _fonttools_quiet():
     """fontTools' warnings about a damaged table are not the installer's
-    output: they are silenced while it reads (what matters raises)."""
+    output: they are held back while it reads (what matters raises). The
+    level is set on fontTools' root logger, which its module loggers
+    inherit."""
     logger = logging.getLogger("fontTools")
-    disabled = logger.disabled
-    logger.disabled = True
+    level = logger.level
+    logger.setLevel(logging.CRITICAL + 1)
     try:
         yield
     finally:
-        logger.disabled = disabled
+        logger.setLevel(level)
 
 
 @contextmanager
-def _table_errors():
-    """What fontTools raises on a damaged table becomes FeatureTableError."""
+def _table_errors(table):
+    """What fontTools raises on a damaged table becomes FeatureTableError,
+    naming the table."""
     from fontTools.ttLib import TTLibError
-    import struct
     try:
         yield
     except (FeatureTableError, FeaturesTooCostly):
         raise
     except (TTLibError, struct.error, AssertionError, IndexError, KeyError, ValueError, TypeError,
             AttributeError, EOFError, OverflowError) as error:
-        raise FeatureTableError(f"its substitution tables cannot be read ({type(error).__name__}: "
+        raise FeatureTableError(f"its {table} cannot be read ({type(error).__name__}: "
                                 f"{_shown(str(error))})") from None
 
 

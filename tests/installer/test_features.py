@@ -284,6 +284,7 @@ class DamagedFonts(unittest.TestCase):
                 with self.assertRaises(F.FeatureTableError) as caught:
                     F.read_sfnt_features(self.gsub_replaced(change), SMALL_GLYPHS)
                 self.assertNotIn("\n", str(caught.exception))
+                self.assertIn("its GSUB cannot be read", str(caught.exception))
 
     def test_what_is_no_sfnt_and_names_that_do_not_fit(self):
         data = fea_font(SMALL_GLYPHS, self.FEA)
@@ -294,6 +295,21 @@ class DamagedFonts(unittest.TestCase):
             with self.subTest(label):
                 with self.assertRaises(F.FeatureTableError):
                     F.read_sfnt_features(font_data, names)
+
+    def test_what_fonttools_warns_of_stays_off_standard_error(self):
+        # Coverage ranges out of order (fontTools warns and sorts them):
+        # SingleSubst format 2, A -> T and V -> o.
+        coverage = _u16s(2, 2) + _u16s(2, 2, 1) + _u16s(1, 1, 0)
+        subtable = _u16s(2, 10, 2, BOMB_GLYPHS.index("T"), BOMB_GLYPHS.index("o")) + coverage
+        data = base_font(raw_tables={"GSUB": gsub_table(shared_lookups(1, 1, subtable))})
+        import contextlib
+        caught = io.StringIO()
+        with contextlib.redirect_stderr(caught):
+            font = F.read_sfnt_features(data, BOMB_GLYPHS)
+        self.assertEqual(caught.getvalue(), "")
+        # The coverage index of each range, not its place in the table, pairs
+        # a glyph with its substitute.
+        self.assertEqual(F.substitutions(font, ["smcp"], "latn"), {"A": "T", "V": "o"})
 
     def test_lookup_indices_beyond_the_list_substitute_nothing(self):
         fea = ("languagesystem latn dflt; lookup L { sub a by a.sc; } L; "
