@@ -567,8 +567,8 @@ class FigureStyle:
     @property
     def suffix(self):
         """The family suffix a LaTeX user knows: LF, OsF, TLF, TOsF; None
-        where the font does not tell the figure form."""
-        if self.old_style is None:
+        where the font does not tell its figures' form or spacing."""
+        if self.old_style is None or self.tabular is None:
             return None
         return ("T" if self.tabular else "") + ("OsF" if self.old_style else "LF")
 

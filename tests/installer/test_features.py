@@ -655,6 +655,7 @@ class VectorsAndFigureStyles(unittest.TestCase):
         self.assertEqual(F.FigureStyle(True, True).suffix, "TOsF")
         self.assertEqual(F.FigureStyle(False, False).suffix, "LF")
         self.assertIsNone(F.FigureStyle(None, True).suffix)
+        self.assertIsNone(F.FigureStyle(False, None).suffix)
 
     def test_compose_is_linear_where_groups_collapse_and_part(self):
         # Everything onto one glyph, then back and forth many times: each
