@@ -43,6 +43,9 @@ except ImportError:
 EB_GARAMOND = Path("/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf")
 LIBERTINE = Path("/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf")
 LIBERTINE_ITALIC = Path("/usr/share/fonts/opentype/linux-libertine/LinLibertine_RI.otf")
+LIBERTINE_BOLD = Path("/usr/share/fonts/opentype/linux-libertine/LinLibertine_RB.otf")
+EB_GARAMOND_ITALIC = Path("/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Italic.otf")
+FULL_AGREEMENT_FONTS = (EB_GARAMOND, EB_GARAMOND_ITALIC, LIBERTINE, LIBERTINE_ITALIC, LIBERTINE_BOLD)
 LM_AFM = Path("/usr/share/texmf/fonts/afm/public/lm/lmr10.afm")
 MEMORY_LIMIT = 1 << 30
 TIME_LIMIT = 60
@@ -500,7 +503,7 @@ class RealFonts(unittest.TestCase):
         reference = TTFont(path)
         return reference, F.read_sfnt_features(path.read_bytes(), reference.getGlyphOrder())
 
-    def test_substitutions_agree_with_fonttools_read_in_full(self):
+    def test_substitutions_the_fonts_name(self):
         for path, cases in REAL_FONT_CASES.items():
             with self.subTest(path.name):
                 reference, font = self.font(path)
@@ -509,14 +512,42 @@ class RealFonts(unittest.TestCase):
                         ours = F.substitutions(font, feature_list, "latn")
                         self.assertEqual(ours.get(glyph, glyph), substitute)
                         self.assertEqual(independent_substitute(reference, glyph, feature_list), substitute)
-                # Every glyph, every feature alone and the figure pairs.
-                for feature_list in [[f] for f in F.FEATURES] + [["onum", "tnum"], ["lnum", "pnum"]]:
+
+    def test_every_glyph_agrees_with_fonttools_read_in_full(self):
+        # Every glyph, every feature alone, the figure pairs and all small
+        # caps, in upright and italic faces.
+        for path in FULL_AGREEMENT_FONTS:
+            with self.subTest(path.name):
+                reference, font = self.font(path)
+                for feature_list in [[f] for f in F.FEATURES] + [["onum", "tnum"], ["lnum", "pnum"], ["smcp", "c2sc"]]:
                     ours = F.substitutions(font, feature_list, "latn")
                     for glyph in reference.getGlyphOrder():
                         expected = independent_substitute(reference, glyph, feature_list)
                         if ours.get(glyph, glyph) != expected:
                             self.fail(f"{path.name}: {'+'.join(feature_list)} of {glyph}: "
                                       f"{ours.get(glyph)} where fontTools gives {expected}")
+
+    def test_script_records_of_cyrillic_and_greek(self):
+        # Each script's own record, read independently through the same
+        # script: EB Garamond has Greek small caps, neither font Cyrillic
+        # ones (a T2A variant keeps its Cyrillic letters).
+        cases = [(EB_GARAMOND, "grek", 0x03B1, "alpha.sc"), (EB_GARAMOND, "cyrl", 0x0436, None),
+                 (LIBERTINE, "cyrl", 0x0436, None), (EB_GARAMOND, "cyrl", ord("a"), "a.sc")]
+        for path, script, code, substitute in cases:
+            with self.subTest(f"{path.name} {script} U+{code:04X}"):
+                reference, font = self.font(path)
+                glyph = reference.getBestCmap()[code]
+                ours = F.substitutions(font, ["smcp"], script).get(glyph)
+                self.assertEqual(ours, substitute)
+                self.assertEqual(independent_substitute(reference, glyph, ["smcp"], script), substitute or glyph)
+
+    def test_italic_small_caps_and_swashes(self):
+        for path, expected in ((EB_GARAMOND_ITALIC, {"smcp", "swsh"}), (LIBERTINE_ITALIC, {"smcp"})):
+            with self.subTest(path.name):
+                reference, font = self.font(path)
+                self.assertLessEqual(expected, F.features_present(font, "latn"))
+                self.assertEqual(F.substitutions(font, ["smcp"], "latn")["a"],
+                                 independent_substitute(reference, "a", ["smcp"]))
 
     def test_features_found_and_default_figures(self):
         for path, suffix in DEFAULT_FIGURES.items():
