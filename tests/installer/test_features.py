@@ -14,6 +14,7 @@ names the built program, else build/slotwright of the source tree is taken)
 
 import io
 import os
+import random
 import resource
 import struct
 import subprocess
@@ -313,6 +314,36 @@ class DamagedFonts(unittest.TestCase):
         # The coverage index of each range, not its place in the table, pairs
         # a glyph with its substitute.
         self.assertEqual(F.substitutions(font, ["smcp"], "latn"), {"A": "T", "V": "o"})
+
+    def test_bytes_changed_at_random_raise_the_module_errors_alone(self):
+        fea = """
+            languagesystem DFLT dflt; languagesystem latn dflt;
+            lookup S { sub a by a.sc; sub b by b.sc; } S;
+            lookup E useExtension { sub c by c.sc; sub one by one.tf; } E;
+            lookup A { sub a from [a.alt1 a.alt2]; } A;
+            lookup L { sub f i by f_i; } L;
+            feature smcp { lookup S; lookup E; lookup L; } smcp;
+            feature swsh { lookup A; } swsh;
+            feature tnum { lookup E; } tnum;
+        """
+        gsub = TTFont(io.BytesIO(fea_font(SMALL_GLYPHS, fea))).getTableData("GSUB")
+        chance = random.Random(22)
+        outcomes = set()
+        for _ in range(500):
+            damaged = bytearray(gsub)
+            for _ in range(chance.randint(1, 6)):
+                damaged[chance.randrange(len(damaged))] = chance.randrange(256)
+            data = base_font(raw_tables={"GSUB": bytes(damaged)}, glyphs=SMALL_GLYPHS)
+            try:
+                font = F.read_sfnt_features(data, SMALL_GLYPHS)
+                for script in ("latn", "grek"):
+                    F.substitutions(font, ["smcp", "swsh", "tnum"], script)
+                outcomes.add("read")
+            except (F.FeatureTableError, F.FeaturesTooCostly) as error:
+                self.assertNotIn("\n", str(error))
+                outcomes.add(type(error).__name__)
+        # Both happen: the changes are not all harmless, nor all fatal.
+        self.assertLessEqual({"read", "FeatureTableError"}, outcomes)
 
     def test_lookup_indices_beyond_the_list_substitute_nothing(self):
         fea = ("languagesystem latn dflt; lookup L { sub a by a.sc; } L; "
