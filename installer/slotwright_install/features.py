@@ -31,6 +31,13 @@ EMPTY_WITHOUT_SUBSTITUTE = frozenset({"sups", "sinf"})
 DIGITS = ("zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine")
 
 SINGLE, ALTERNATE, EXTENSION = 1, 3, 7
+# Lookup flags that make a lookup pass over some glyphs, and the GDEF glyph
+# classes they name.
+IGNORE_BASE_GLYPHS, IGNORE_LIGATURES, IGNORE_MARKS = 0x0002, 0x0004, 0x0008
+USE_MARK_FILTERING_SET, MARK_ATTACHMENT_TYPE = 0x0010, 0xFF00
+BASE_CLASS, LIGATURE_CLASS, MARK_CLASS = 1, 2, 3
+PASSING_OVER = IGNORE_BASE_GLYPHS | IGNORE_LIGATURES | IGNORE_MARKS | USE_MARK_FILTERING_SET | MARK_ATTACHMENT_TYPE
+IGNORED_CLASS = {IGNORE_BASE_GLYPHS: BASE_CLASS, IGNORE_LIGATURES: LIGATURE_CLASS, IGNORE_MARKS: MARK_CLASS}
 SFNT_TAGS = (b"\x00\x01\x00\x00", b"true", b"OTTO")
 
 
@@ -104,8 +111,10 @@ def read_sfnt_features(data, glyph_names, scripts=SCRIPTS):
             widths = _advance_widths(font, names, originals)
         if "GSUB" not in font:
             return FontFeatures({}, {}, {}, widths)
+        gdef = _GlyphClasses(font, budget)
         with _table_errors("GSUB"):
-            by_script, lookups, others = _substitution_lookups(font["GSUB"].table, scripts, budget, names, originals)
+            by_script, lookups, others = _substitution_lookups(font["GSUB"].table, gdef, scripts, budget,
+                                                               names, originals)
     return FontFeatures(by_script, lookups, others, widths)
 
 
@@ -119,11 +128,11 @@ def _advance_widths(font, names, originals):
     return widths
 
 
-def _substitution_lookups(gsub, scripts, budget, names, originals):
+def _substitution_lookups(gsub, gdef, scripts, budget, names, originals):
     """(script -> feature -> lookup indices, lookup index -> mapping, lookup
     index -> type of the lookups no single or alternate substitution)."""
     by_script = _scripts_features(gsub, scripts, budget)
-    reader = _LookupReader(gsub, budget, set(names), originals)
+    reader = _LookupReader(gsub, gdef, budget, set(names), originals)
     lookups, others = {}, {}
     for index in sorted({i for features in by_script.values() for ids in features.values() for i in ids}):
         kind, mapping = reader.lookup(index)
@@ -318,6 +327,49 @@ def _default_language(script, budget):
     return None
 
 
+class _GlyphClasses:
+    """The GDEF glyph classes that lookup flags name, read when a lookup
+    first asks; a font without them passes over no glyph."""
+
+    def __init__(self, font, budget):
+        self.font, self.budget = font, budget
+        self.read = False
+        self.classes, self.attachment, self.mark_sets = {}, {}, []
+
+    def _read(self):
+        self.read = True
+        if "GDEF" not in self.font:
+            return
+        with _table_errors("GDEF"):
+            gdef = self.font["GDEF"].table
+            if getattr(gdef, "GlyphClassDef", None) is not None:
+                self.classes = gdef.GlyphClassDef.classDefs
+            if getattr(gdef, "MarkAttachClassDef", None) is not None:
+                self.attachment = gdef.MarkAttachClassDef.classDefs
+            sets = getattr(gdef, "MarkGlyphSetsDef", None)
+            if sets is not None:
+                coverages = sets.Coverage
+                self.budget.spend(len(coverages))
+                self.mark_sets = [set(coverages[i].glyphs) if coverages[i] is not None else set()
+                                  for i in range(len(coverages))]
+
+    def passed_over(self, glyph, flag, mark_set):
+        """Whether a lookup of the flag (and mark filtering set) passes over
+        the glyph, as a shaper does: glyphs of a class it ignores, and marks
+        outside its filtering set or of another attachment class."""
+        if not self.read:
+            self._read()
+        glyph_class = self.classes.get(glyph, 0)
+        if any(flag & bit and glyph_class == ignored for bit, ignored in IGNORED_CLASS.items()):
+            return True
+        if glyph_class != MARK_CLASS:
+            return False
+        if mark_set is not None:
+            return not (0 <= mark_set < len(self.mark_sets) and glyph in self.mark_sets[mark_set])
+        attachment_type = (flag & MARK_ATTACHMENT_TYPE) >> 8
+        return bool(attachment_type) and self.attachment.get(glyph, 0) != attachment_type
+
+
 def _lazy_offset(table):
     """Where in the GSUB data a table not yet read begins (fontTools' lazy
     reader keeps it), None once it is read."""
@@ -330,10 +382,10 @@ class _LookupReader:
     subtable reached again through another offset to the same place is read
     once."""
 
-    def __init__(self, gsub, budget, glyphs, originals):
+    def __init__(self, gsub, gdef, budget, glyphs, originals):
         self.lookup_list = gsub.LookupList
-        self.budget, self.glyphs, self.originals = budget, glyphs, originals
-        self.by_offset = {}      # (kind, offset) -> mapping of a subtable
+        self.gdef, self.budget, self.glyphs, self.originals = gdef, budget, glyphs, originals
+        self.by_offset = {}      # (kind, offset, flag, mark set) -> mapping of a subtable
         self.lookups_at = {}     # offset -> (kind, mapping) of a lookup
 
     def lookup(self, index):
@@ -354,6 +406,10 @@ class _LookupReader:
 
     def _read_lookup(self, lookup):
         kind = effective = lookup.LookupType
+        flag = lookup.LookupFlag
+        if not flag & PASSING_OVER:
+            flag = 0
+        mark_set = lookup.MarkFilteringSet if flag & USE_MARK_FILTERING_SET else None
         subtables = lookup.SubTable
         self.budget.spend(len(subtables))
         mapping = {}
@@ -367,13 +423,15 @@ class _LookupReader:
             if subtable is None:
                 continue
             # The first subtable that covers a glyph decides it.
-            for glyph, substitute in self._subtable(subtable_kind, subtable).items():
+            for glyph, substitute in self._subtable(subtable_kind, subtable, flag, mark_set).items():
                 mapping.setdefault(glyph, substitute)
         return effective, mapping
 
-    def _subtable(self, kind, subtable):
+    def _subtable(self, kind, subtable, flag, mark_set):
+        """The substitutions of a subtable, but for the glyphs its lookup's
+        flag passes over."""
         offset = _lazy_offset(subtable)
-        key = (kind, offset)
+        key = (kind, offset, flag, mark_set)
         if offset is not None and key in self.by_offset:
             return self.by_offset[key]
         if kind == SINGLE:
@@ -381,10 +439,10 @@ class _LookupReader:
         else:
             raw = {glyph: alternates[0] for glyph, alternates in subtable.alternates.items() if alternates}
         self.budget.spend(1 + len(raw))
-        glyphs, originals = self.glyphs, self.originals
+        glyphs, originals, passed_over = self.glyphs, self.originals, self.gdef.passed_over
         # Glyph ids beyond the font's glyphs substitute nothing.
         mapping = {originals.get(g, g): originals.get(s, s) for g, s in raw.items()
-                   if g in glyphs and s in glyphs and g != s}
+                   if g in glyphs and s in glyphs and g != s and not (flag and passed_over(g, flag, mark_set))}
         if offset is not None:
             self.by_offset[key] = mapping
         return mapping

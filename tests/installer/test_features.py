@@ -247,6 +247,40 @@ class SmallFontSubstitutions(unittest.TestCase):
         font.save(out)
         self.assertEqual(F.substitutions(read(out.getvalue(), SMALL_GLYPHS), ["smcp"], "latn"), {"a": "a.sc"})
 
+    def test_lookup_flags_pass_over_glyphs_as_a_shaper_does(self):
+        glyphs = [".notdef", "a", "b", "f_i", "acutecomb", "gravecomb",
+                  "a.sc", "b.sc", "f_i.sc", "acutecomb.sc", "gravecomb.sc"]
+        lookups = """
+            lookup MARKS { lookupflag IgnoreMarks; sub a by a.sc; sub acutecomb by acutecomb.sc; } MARKS;
+            lookup BASES { lookupflag IgnoreBaseGlyphs; sub a by a.sc; sub acutecomb by acutecomb.sc; } BASES;
+            lookup LIGATURES { lookupflag IgnoreLigatures; sub b by b.sc; sub f_i by f_i.sc; } LIGATURES;
+            lookup FILTERED { lookupflag UseMarkFilteringSet [acutecomb];
+                              sub acutecomb by acutecomb.sc; sub gravecomb by gravecomb.sc; sub b by b.sc; } FILTERED;
+            lookup ATTACHED { lookupflag MarkAttachmentType [gravecomb];
+                              sub acutecomb by acutecomb.sc; sub gravecomb by gravecomb.sc; } ATTACHED;
+            feature smcp { lookup MARKS; } smcp;
+            feature c2sc { lookup BASES; } c2sc;
+            feature sups { lookup LIGATURES; } sups;
+            feature swsh { lookup FILTERED; } swsh;
+            feature titl { lookup ATTACHED; } titl;
+        """
+        classes = "table GDEF { GlyphClassDef [a b], [f_i], [acutecomb gravecomb], ; } GDEF;"
+        with_classes = read(fea_font(glyphs, "languagesystem latn dflt;" + classes + lookups), glyphs)
+        cases = [
+            ("smcp", {"a": "a.sc"}),
+            ("c2sc", {"acutecomb": "acutecomb.sc"}),
+            ("sups", {"b": "b.sc"}),
+            ("swsh", {"acutecomb": "acutecomb.sc", "b": "b.sc"}),   # marks outside the set passed over
+            ("titl", {"gravecomb": "gravecomb.sc"}),                # marks of another attachment class
+        ]
+        for feature, expected in cases:
+            with self.subTest(feature):
+                self.assertEqual(F.substitutions(with_classes, [feature], "latn"), expected)
+        # Without glyph classes no glyph is passed over.
+        without = read(fea_font(glyphs, "languagesystem latn dflt;" + lookups.replace(
+            "lookupflag MarkAttachmentType [gravecomb];", "")), glyphs)
+        self.assertEqual(F.substitutions(without, ["smcp"], "latn"), {"a": "a.sc", "acutecomb": "acutecomb.sc"})
+
     def test_names_a_font_lists_twice_keep_their_glyph_ids(self):
         # Glyph 3 and glyph 9 are both called "a.sc" by the caller (as a
         # damaged post table can name them): the substitution of b, which
@@ -485,7 +519,8 @@ def independent_substitute(font, glyph, feature_list, script="latn"):
     """What the GSUB of a TTFont read in full makes of one glyph: the
     lookups of the features in the script's default language system, in
     LookupList order, each once; the first subtable covering the glyph
-    decides; the first alternate."""
+    decides; the first alternate. Lookup flags are not followed: the
+    lookups read must carry none."""
     gsub = font["GSUB"].table
     record = next(r for r in gsub.ScriptList.ScriptRecord if r.ScriptTag == script)
     indices = set()
@@ -495,6 +530,8 @@ def independent_substitute(font, glyph, feature_list, script="latn"):
             indices.update(feature.Feature.LookupListIndex)
     for index in sorted(indices):
         lookup = gsub.LookupList.Lookup[index]
+        if lookup.LookupFlag:
+            raise AssertionError(f"lookup {index} has flags {lookup.LookupFlag:#x}: not followed here")
         for subtable in lookup.SubTable:
             kind = lookup.LookupType
             if kind == 7:
