@@ -29,7 +29,6 @@ SOURCE = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(SOURCE / "installer"))
 
 from slotwright_install import tounicode  # noqa: E402
-from slotwright_install.tounicode import Skipped  # noqa: E402
 
 DEJAVU_SERIF = Path("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf")
 CYRILLIC_A_SLOT = 0xC0
@@ -91,6 +90,12 @@ class BlockTest(unittest.TestCase):
 
 
 class RawFontTest(unittest.TestCase):
+    @unittest.skipIf(tounicode.agl is None, "needs fontTools' glyph list (python3-fonttools)")
+    def test_the_glyph_name_decides_which_text_stays_not_the_slot(self):
+        plan = tounicode.assign_raw_fonts({0x10: "A", 0x41: "A"}, {0x10: "\u0410", 0x41: "A"})
+        self.assertEqual(plan.raw_font_of_slot, {0x10: 1, 0x41: 0})
+        self.assertEqual(plan.texts, [{"A": "A"}, {"A": "\u0410"}])
+
     def test_cases(self):
         cyrillic_a, ukrainian_i, palochka = "\u0410", "\u0406", "\u04C0"
         cases = [
@@ -102,8 +107,6 @@ class RawFontTest(unittest.TestCase):
             ("Cyrillic A on the Latin A glyph", {0x41: "A", 0xC0: "A", 0xC1: "uni0411"},
              {0x41: "A", 0xC0: cyrillic_a, 0xC1: "\u0411"},
              {0x41: 0, 0xC0: 1, 0xC1: 0}, [{"A": "A", "uni0411": "\u0411"}, {"A": cyrillic_a}]),
-            ("the name decides which text stays, not the slot", {0x10: "A", 0x41: "A"}, {0x10: cyrillic_a, 0x41: "A"},
-             {0x10: 1, 0x41: 0}, [{"A": "A"}, {"A": cyrillic_a}]),
             ("a look-alike whose own slot the encoding lacks", {0xC7: "three"}, {0xC7: "\u0417"},
              {0xC7: 0}, [{"three": "\u0417"}]),
             ("T2B's I for I, I and palochka", {0x49: "I", 0xC9: "I", 0x8D: "I"},
