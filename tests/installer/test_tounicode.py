@@ -136,11 +136,15 @@ def slot_meaning(code):
     return chr(code)
 
 
-def vpl_from_pl(pl_text, raw_names, raw_font_of_slot):
+def vpl_from_pl(pl_text, raw_names, raw_font_of_slot, ligatures=()):
     """A VPL with the raw fonts as its local fonts and every character of
-    the raw TFM's property list set from the raw font its slot is given."""
+    the raw TFM's property list set from the raw font its slot is given;
+    the ligatures (first, second, ligature slot) where the raw TFM has none."""
     head, _, characters = pl_text.partition("(CHARACTER ")
     head = re.sub(r"^\(CHECKSUM.*\n", "", head, flags=re.MULTILINE)
+    if ligatures and "(LIGTABLE" not in head:
+        head += "(LIGTABLE\n" + "".join(f"   (LABEL O {a:o})\n   (LIG O {b:o} O {c:o})\n   (STOP)\n"
+                                        for a, b, c in ligatures) + "   )\n"
     maps = "".join(f"(MAPFONT D {i}\n   (FONTNAME {name})\n   )\n" for i, name in enumerate(raw_names))
     out = [head, maps]
     for block in ("(CHARACTER " + characters).split("(CHARACTER ")[1:]:
@@ -193,7 +197,10 @@ class PdfLatexTest(unittest.TestCase):
             shutil.copy(directory / f"{raw_names[0]}.tfm", directory / f"{name}.tfm")
         status, pl, err = run(["tftopl", f"{raw_names[0]}.tfm"], directory)
         self.assertEqual((status, err), (0, ""))
-        (directory / "dvst2a.vpl").write_text(vpl_from_pl(pl, raw_names, plan.raw_font_of_slot), "latin-1")
+        # f i makes the fi ligature of slot 0x1C, whose text is spelled out.
+        self.assertEqual(slots[0x1C], ("fi", 0xFB01))
+        (directory / "dvst2a.vpl").write_text(
+            vpl_from_pl(pl, raw_names, plan.raw_font_of_slot, [(ord("f"), ord("i"), 0x1C)]), "latin-1")
         status, out, err = run(["vptovf", "dvst2a.vpl", "dvst2a.vf", "dvst2a.tfm"], directory)
         self.assertEqual(status, 0, out + err)
 
@@ -213,6 +220,7 @@ class PdfLatexTest(unittest.TestCase):
         self.assertEqual(len(ours), len(raw_names), fonts)
         self.assertTrue(all(line.split()[-3] == "yes" for line in ours), fonts)  # uni: a ToUnicode map
         _, text, _ = run(["pdftotext", "doc.pdf", "-"], directory)
+        self.assertIn(f"/{raw_names[0]}/fi", (directory / "doc.tex").read_text("utf-8").replace("tfm:", "/"))
         return " ".join(text.split())
 
     def test_the_text_comes_back_exactly_look_alike_included(self):
