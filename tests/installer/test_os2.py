@@ -250,6 +250,10 @@ class PdfTexTest(unittest.TestCase):
                 original = font.read_bytes()
                 self.assertTrue(any(v > os2.PDFTEX_NEWEST_OS2_VERSION for v in os2.os2_versions(original)),
                                 f"{font.name} no longer needs the patch: {os2.os2_versions(original)}")
+                patched = os2.embeddable_by_pdftex(original)
+                assert_checksums_true(self, patched)
+                changed = {i for i in range(len(original)) if original[i] != patched[i]}
+                self.assertLessEqual(changed, allowed_positions(original))
                 with tempfile.TemporaryDirectory() as directory:
                     Path(directory, font.name).write_bytes(original)
                     tex_font, map_line = raw_font_files(self, directory, font.name)
@@ -257,7 +261,7 @@ class PdfTexTest(unittest.TestCase):
                     self.assertNotEqual(status, 0)
                     self.assertIn("unknown version of OS/2 table", out)
 
-                    Path(directory, font.name).write_bytes(os2.embeddable_by_pdftex(original))
+                    Path(directory, font.name).write_bytes(patched)
                     status, out, _ = typeset(directory, tex_font, map_line, text)
                     self.assertEqual(status, 0, out[-1500:])
                     _, fonts, _ = run(["pdffonts", "doc.pdf"], directory)
