@@ -15,6 +15,7 @@ virtual font sets from that copy.
 """
 
 import re
+import unicodedata
 from dataclasses import dataclass, field
 
 try:
@@ -26,6 +27,24 @@ except ImportError:  # the glyph list only orders the texts; without it, slot or
 # pdfTeX "tfm:" key as they are. A font's glyph names are untrusted: any
 # other name is left out, with the reason.
 SAFE_NAME = re.compile(r"[A-Za-z0-9._-]+")
+
+
+# Slots whose code point is a private one of ours: T1's \\SS, drawn as two S.
+PRIVATE_TEXT = {0xE053: "SS"}
+
+
+def slot_text(code_points):
+    """The characters a slot stands for, as a reader copies them: ligatures
+    spelled out (U+FB01 -> "fi", U+FB03 -> "ffi"), T1's \\SS as "SS"."""
+    text = []
+    for code in code_points:
+        if code in PRIVATE_TEXT:
+            text.append(PRIVATE_TEXT[code])
+        elif 0xFB00 <= code <= 0xFB06:
+            text.append(unicodedata.normalize("NFKD", chr(code)))
+        else:
+            text.append(chr(code))
+    return "".join(text)
 
 
 def utf16_hex(text):

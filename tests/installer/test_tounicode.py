@@ -20,7 +20,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import unicodedata
 import unittest
 from pathlib import Path
 
@@ -61,6 +60,16 @@ class TextTest(unittest.TestCase):
         for text, expected in cases:
             with self.subTest(text=text):
                 self.assertEqual(tounicode.utf16_hex(text), expected)
+
+
+    def test_slot_text(self):
+        cases = [([0x41], "A"), ([0xFB01], "fi"), ([0xFB00], "ff"), ([0xFB03], "ffi"), ([0xFB04], "ffl"),
+                 ([0xFB05], "st"), ([0xE053], "SS"), ([0x1D400], "\U0001D400"), ([0x66, 0x69], "fi"),
+                 ([0x0410], "\u0410")]
+        for codes, expected in cases:
+            with self.subTest(codes=codes):
+                self.assertEqual(tounicode.slot_text(codes), expected)
+        self.assertEqual(tounicode.utf16_hex(tounicode.slot_text([0xE053])), "0053 0053")
 
 
 class BlockTest(unittest.TestCase):
@@ -129,13 +138,6 @@ def proof_slots(proof_tex):
                                                 proof_tex)}
 
 
-def slot_meaning(code):
-    """The characters a slot stands for: a ligature's letters spelled out."""
-    if 0xFB00 <= code <= 0xFB06:
-        return unicodedata.normalize("NFKD", chr(code))
-    return chr(code)
-
-
 def vpl_from_pl(pl_text, raw_names, raw_font_of_slot, ligatures=()):
     """A VPL with the raw fonts as its local fonts and every character of
     the raw TFM's property list set from the raw font its slot is given;
@@ -181,7 +183,7 @@ class PdfLatexTest(unittest.TestCase):
         # An empty slot shows no glyph name in the proof.
         slot_glyph = {slot: glyph for slot, (glyph, _) in slots.items() if glyph not in ("", ".notdef")}
         slot_glyph[CYRILLIC_A_SLOT] = "A"
-        slot_text = {slot: slot_meaning(code) for slot, (_, code) in slots.items()}
+        slot_text = {slot: tounicode.slot_text([code]) for slot, (_, code) in slots.items()}
         plan = tounicode.assign_raw_fonts(slot_glyph, slot_text)
         if second_raw_font:
             self.assertEqual(len(plan.texts), 2)
