@@ -29,7 +29,7 @@ except ImportError:  # the glyph list only orders the texts; without it, slot or
 SAFE_NAME = re.compile(r"[A-Za-z0-9._-]+")
 
 
-# Slots whose code point is a private one of ours: T1's \\SS, drawn as two S.
+# Slots whose code point is a private one of ours: T1's \SS, drawn as two S.
 PRIVATE_TEXT = {0xE053: "SS"}
 
 
