@@ -81,6 +81,10 @@ void scan_arguments(const std::vector<std::string>& args, RunContext& run) {
   }
 }
 
+bool is_coverage_option(const std::string& arg) {
+  return arg == "--coverage" || arg == "--coverage=table" || arg == "--coverage=tsv";
+}
+
 }  // namespace
 
 std::string upper_cased(std::string_view text) {
@@ -110,7 +114,8 @@ std::string_view file_name_part(std::string_view path) {
 
 bool read_command_line(const std::vector<std::string>& args, RunContext& run) {
   const bool alone = args.size() == 1;
-  if (args.empty() || args[0] == "--help" || (alone && args[0] == "-h")) {
+  // A coverage request without a font is someone asking how to use it.
+  if (args.empty() || args[0] == "--help" || (alone && (args[0] == "-h" || is_coverage_option(args[0])))) {
     print_usage(run);
     return false;
   }

@@ -1,0 +1,177 @@
+"""The text a PDF reader copies from a slot: ToUnicode lines for raw fonts.
+
+pdfTeX makes a font's ToUnicode map from its glyph names unless told
+otherwise: \\pdfglyphtounicode{tfm:RAW/GLYPH}{HEX} gives the text of GLYPH
+in the raw font RAW alone (the TFM named in the first field of the map
+line), HEX being the text's UTF-16 code units, a ligature spelled out
+(fi -> 0066 0069). LuaTeX has the same as \\pdfextension glyphtounicode.
+
+One glyph has one text in one raw font. A glyph that must stand for several
+characters in one encoding (Latin A also filling the slot of Cyrillic A;
+the I of T2B and T2C serving I, Ukrainian I and palochka) gets a further
+raw font for each further character: a copy of the raw TFM under another
+name, with its own map line and its own lines here, whose slots the
+virtual font sets from that copy.
+"""
+
+import re
+import unicodedata
+from dataclasses import dataclass, field
+
+try:
+    from fontTools import agl
+except ImportError:  # the glyph list only orders the texts; without it, slot order does
+    agl = None
+
+# Glyph names and raw font names that may stand in a TeX argument and a
+# pdfTeX "tfm:" key as they are. A font's glyph names are untrusted: any
+# other name is left out, with the reason.
+SAFE_NAME = re.compile(r"[A-Za-z0-9._-]+")
+
+
+# Slots whose code point is a private one of ours: T1's \SS, drawn as two S.
+PRIVATE_TEXT = {0xE053: "SS"}
+
+
+def slot_text(code_points):
+    """The characters a slot stands for, as a reader copies them: ligatures
+    spelled out (U+FB01 -> "fi", U+FB03 -> "ffi"), T1's \\SS as "SS"."""
+    text = []
+    for code in code_points:
+        if code in PRIVATE_TEXT:
+            text.append(PRIVATE_TEXT[code])
+        elif 0xFB00 <= code <= 0xFB06:
+            text.append(unicodedata.normalize("NFKD", chr(code)))
+        else:
+            text.append(chr(code))
+    return "".join(text)
+
+
+def utf16_hex(text):
+    """The UTF-16 code units of text as pdfTeX takes them: four upper-case
+    hex digits each, a space between; a supplementary character as its
+    surrogate pair. None for text no ToUnicode map can hold."""
+    if not text or any(0xD800 <= ord(c) <= 0xDFFF for c in text):
+        return None
+    units = []
+    for c in text:
+        code = ord(c)
+        if code > 0xFFFF:
+            code -= 0x10000
+            units += [0xD800 + (code >> 10), 0xDC00 + (code & 0x3FF)]
+        else:
+            units.append(code)
+    return " ".join(f"{u:04X}" for u in units)
+
+
+@dataclass(frozen=True)
+class Skipped:
+    raw_font: str
+    glyph: str
+    reason: str
+
+
+@dataclass(frozen=True)
+class ToUnicodeBlock:
+    tex: str                                  # the lines, for an .fd file
+    skipped: list = field(default_factory=list)  # Skipped, in the order met
+
+
+# Chooses the engine's command once; the definition is local to the group,
+# the lines themselves are global in both engines. \csname keeps it free of
+# e-TeX and leaves nothing defined after the group.
+BLOCK_START = r"""\begingroup
+\expandafter\ifx\csname pdfglyphtounicode\endcsname\relax
+  \expandafter\ifx\csname pdfextension\endcsname\relax
+    \def\SlotwrightToUnicode#1#2{}%
+  \else
+    \def\SlotwrightToUnicode{\pdfextension glyphtounicode}%
+  \fi
+\else
+  \let\SlotwrightToUnicode\pdfglyphtounicode
+\fi
+"""
+# pdfTeX writes ToUnicode maps only with \pdfgentounicode=1, read at the end
+# of the run: set globally, so the group does not undo it.
+GENTOUNICODE = r"""\expandafter\ifx\csname pdfgentounicode\endcsname\relax
+  \expandafter\ifx\csname pdfvariable\endcsname\relax\else
+    \global\pdfvariable gentounicode=1
+  \fi
+\else
+  \global\pdfgentounicode=1
+\fi
+"""
+BLOCK_END = "\\endgroup\n"
+
+
+def tounicode_block(raw_fonts, gentounicode=True):
+    """One block of TeX for pdfTeX and LuaTeX (in XeTeX it does nothing)
+    with the lines of every raw font: raw_fonts is a list of (raw TFM name,
+    {glyph: text}). A glyph whose name is outside [A-Za-z0-9._-], or whose
+    text is empty or holds a lone surrogate, is left out and listed. A raw
+    font name outside that set is refused (ValueError): it is ours, not the
+    font's."""
+    lines, skipped = [], []
+    for raw, texts in raw_fonts:
+        if not SAFE_NAME.fullmatch(raw):
+            raise ValueError(f"the raw font name {raw!r} cannot stand in a tfm: key")
+        for glyph, text in texts.items():
+            hex_text = utf16_hex(text)
+            if glyph == ".notdef":
+                reason = "an empty slot"
+            elif not SAFE_NAME.fullmatch(glyph):
+                reason = "a glyph name outside [A-Za-z0-9._-]"
+            elif hex_text is None:
+                reason = "no text a ToUnicode map can hold"
+            else:
+                lines.append(f"\\SlotwrightToUnicode{{tfm:{raw}/{glyph}}}{{{hex_text}}}%\n")
+                continue
+            skipped.append(Skipped(raw, glyph, reason))
+    tex = BLOCK_START + (GENTOUNICODE if gentounicode else "") + "".join(lines) + BLOCK_END
+    return ToUnicodeBlock(tex, skipped)
+
+
+@dataclass(frozen=True)
+class RawFontPlan:
+    raw_font_of_slot: dict   # slot -> index of the raw font the virtual font sets it from
+    texts: list              # per raw font: {glyph: text}; raw font 0 holds every glyph
+
+
+def _own_text(glyph, texts):
+    """The text a glyph keeps in raw font 0: the one its name says (A for
+    A, not Cyrillic A), else that of its first slot."""
+    if agl is not None:
+        named = agl.toUnicode(glyph)
+        if named in texts:
+            return named
+    return texts[0]
+
+
+def assign_raw_fonts(slot_glyph, slot_text):
+    """The raw font of each slot and the texts of each raw font, for an
+    encoding whose slots hold the glyphs given and stand for the texts
+    given. A glyph keeps its own text in raw font 0; its k-th further text
+    goes to raw font k, so an encoding needs one raw font more than the
+    most characters any glyph stands for, less one."""
+    texts_of_glyph = {}
+    for slot in sorted(slot_glyph):
+        text = slot_text.get(slot)
+        if text is None:
+            continue
+        texts = texts_of_glyph.setdefault(slot_glyph[slot], [])
+        if text not in texts:
+            texts.append(text)
+    ordered = {}
+    for glyph, texts in texts_of_glyph.items():
+        own = _own_text(glyph, texts)
+        ordered[glyph] = [own] + [t for t in texts if t != own]
+    count = max((len(t) for t in ordered.values()), default=1)
+    per_raw_font = [{} for _ in range(count)]
+    for glyph, texts in ordered.items():
+        for index, text in enumerate(texts):
+            per_raw_font[index][glyph] = text
+    raw_font_of_slot = {}
+    for slot in sorted(slot_glyph):
+        glyph, text = slot_glyph[slot], slot_text.get(slot)
+        raw_font_of_slot[slot] = ordered[glyph].index(text) if glyph in ordered and text is not None else 0
+    return RawFontPlan(raw_font_of_slot, per_raw_font)
