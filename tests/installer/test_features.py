@@ -13,7 +13,6 @@ names the built program, else build/slotwright of the source tree is taken)
 """
 
 import io
-import os
 import random
 import resource
 import struct
@@ -28,6 +27,7 @@ sys.dont_write_bytecode = True
 SOURCE = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(SOURCE / "installer"))
 
+from tex_tools import slotwright  # noqa: E402
 from slotwright_install import enc  # noqa: E402
 from slotwright_install import features as F  # noqa: E402
 
@@ -52,13 +52,6 @@ MEMORY_LIMIT = 1 << 30
 TIME_LIMIT = 60
 NEEDS_FONTTOOLS = unittest.skipUnless(HAVE_FONTTOOLS, "fontTools is missing: install python3-fonttools")
 
-
-def slotwright():
-    given = os.environ.get("SLOTWRIGHT")
-    if given:
-        return given
-    built = SOURCE / "build" / "slotwright"
-    return str(built) if built.is_file() else None
 
 
 def fea_font(glyphs, fea, widths=None):

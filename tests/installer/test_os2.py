@@ -17,10 +17,7 @@ built program, else build/slotwright of the source tree is taken)
 
 import io
 import logging
-import os
 import re
-import shutil
-import subprocess
 import sys
 import tempfile
 import unittest
@@ -30,6 +27,7 @@ sys.dont_write_bytecode = True
 SOURCE = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(SOURCE / "installer"))
 
+from tex_tools import slotwright, have, run  # noqa: E402
 from slotwright_install import os2  # noqa: E402
 
 try:
@@ -51,24 +49,7 @@ GLYPHS = [".notdef", "space", "A", "B", "C", "a", "b", "c"]
 TEXT = "Cab"
 
 
-def slotwright():
-    given = os.environ.get("SLOTWRIGHT")
-    if given:
-        return given
-    built = SOURCE / "build" / "slotwright"
-    return str(built) if built.is_file() else None
 
-
-def have(*programs):
-    return all(shutil.which(p) for p in programs)
-
-
-def run(command, cwd):
-    # TeX's messages unwrapped, so that one can be looked for whole.
-    env = dict(os.environ, max_print_line="100000")
-    result = subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            stdin=subprocess.DEVNULL, timeout=300, env=env)
-    return result.returncode, result.stdout.decode("latin-1"), result.stderr.decode("latin-1")
 
 
 def small_truetype(os2_version):

@@ -11,12 +11,10 @@ built program, else build/slotwright of the source tree is taken)
 """
 
 import math
-import os
 import random
 import re
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
 import time
@@ -27,6 +25,7 @@ sys.dont_write_bytecode = True
 SOURCE = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(SOURCE / "installer"))
 
+from tex_tools import slotwright, have, run  # noqa: E402
 from slotwright_install import enc, ligkern, tfm  # noqa: E402
 from slotwright_install.texfont import (  # noqa: E402
     FontMetrics, GlyphMetrics, RawFont, TexFontError, VirtualSlot, make_tex_font, t1_built_slots,
@@ -51,22 +50,7 @@ HALF_THOUSANDTH = 0.0005
 FIX = 1 / (1 << 20)
 
 
-def slotwright():
-    given = os.environ.get("SLOTWRIGHT")
-    if given:
-        return given
-    built = SOURCE / "build" / "slotwright"
-    return str(built) if built.is_file() else None
 
-
-def have(*programs):
-    return all(shutil.which(p) for p in programs)
-
-
-def run(command, cwd):
-    result = subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            stdin=subprocess.DEVNULL)
-    return result.returncode, result.stdout.decode("latin-1"), result.stderr.decode("latin-1")
 
 
 # ---------------------------------------------------------------- property lists
@@ -913,7 +897,6 @@ class PdfLatex(unittest.TestCase):
         self.assertAlmostEqual(widths["mine"], widths["route"], delta=characters * HALF_THOUSANDTH * 10)
         status, got, err = run(["pdftotext", "-enc", "UTF-8", "doc.pdf", "-"], directory)
         self.assertEqual(status, 0, err)
-        got = got.encode("latin-1").decode("utf-8")
         got = got.replace("\ufb01", "fi").replace("\ufb02", "fl").replace("\ufb00", "ff")
         self.assertIn(expected + (" STRASSE" if built else ""), got)
 

@@ -14,10 +14,8 @@ Run: python3 -m unittest test_tounicode  (in this directory; SLOTWRIGHT
 names the built program, else build/slotwright of the source tree is taken)
 """
 
-import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import unittest
@@ -27,29 +25,14 @@ sys.dont_write_bytecode = True
 SOURCE = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(SOURCE / "installer"))
 
+from tex_tools import slotwright, have, run  # noqa: E402
 from slotwright_install import tounicode  # noqa: E402
 
 DEJAVU_SERIF = Path("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf")
 CYRILLIC_A_SLOT = 0xC0
 
 
-def slotwright():
-    given = os.environ.get("SLOTWRIGHT")
-    if given:
-        return given
-    built = SOURCE / "build" / "slotwright"
-    return str(built) if built.is_file() else None
 
-
-def have(*programs):
-    return all(shutil.which(p) for p in programs)
-
-
-def run(command, cwd):
-    env = dict(os.environ, max_print_line="100000")
-    result = subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            stdin=subprocess.DEVNULL, timeout=300, env=env)
-    return result.returncode, result.stdout.decode("utf-8", "replace"), result.stderr.decode("utf-8", "replace")
 
 
 class TextTest(unittest.TestCase):
