@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""Unit tests of slotwright-install: the forms of a Type 1 font file and the PFB made of them.
+
+Run: python3 -m unittest test_type1  (in this directory)
+"""
+
+import struct
+import sys
+import unittest
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+
+ROOT = Path(__file__).resolve().parents[2]
+TOOL = ROOT / "tools" / "slotwright-install"
+sys.path.insert(0, str(ROOT / "installer"))
+from slotwright_install import type1  # noqa: E402
+
+
+class Type1Test(unittest.TestCase):
+    CLEAR = b"%!PS-AdobeFont-1.0: Foo 001\n/FontName /Foo def\ncurrentfile eexec\r\n"
+    BINARY = bytes(range(200, 256)) + b"\x00\x01\x02"
+    TRAILER = b"\n" + (b"0" * 64 + b"\n") * 8 + b"cleartomark\n"
+
+    def test_forms(self):
+        raw = self.CLEAR + self.BINARY + self.TRAILER
+        self.assertEqual(type1.type1_kind(raw), "raw")
+        self.assertEqual(type1.type1_kind(self.CLEAR + b"a1b2c3d4e5f60718293a4b5c6d7e8f90\n" + self.TRAILER), "pfa")
+        self.assertEqual(type1.type1_kind(b"\x80\x01\x10\x00\x00\x00%!PS"), "pfb")
+        self.assertIsNone(type1.type1_kind(b"StartFontMetrics 2.0\n"))
+
+    def test_raw_to_pfb(self):
+        pfb = type1.raw_type1_to_pfb(self.CLEAR + self.BINARY + self.TRAILER)
+        segments, i = [], 0
+        while pfb[i + 1] != 3:
+            length = struct.unpack("<I", pfb[i + 2:i + 6])[0]
+            segments.append((pfb[i + 1], pfb[i + 6:i + 6 + length]))
+            i += 6 + length
+        self.assertEqual(pfb[i:], b"\x80\x03")
+        self.assertEqual(segments, [(1, self.CLEAR), (2, self.BINARY), (1, self.TRAILER)])
+        with self.assertRaises(ValueError):
+            type1.raw_type1_to_pfb(b"%!PS-AdobeFont-1.0: Foo\nno encrypted part\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
