@@ -52,7 +52,7 @@ def parse_arguments(argv):
     parser.add_argument("-V", "--version", action="store_true", help="show the version")
     arguments = parser.parse_args(argv)
     if arguments.help:
-        parser.print_help()
+        say(parser.format_help().rstrip("\n"))
         return None
     if arguments.version:
         say(VERSION)

@@ -34,7 +34,7 @@ from .names import (
     same_font_file,
     tex_font_name,
 )
-from .program import find_slotwright, parse_coverage, read_vector, supported_encodings
+from .program import coverage_report, encoding_vector, find_slotwright, supported_encodings
 from .proof import proof_text
 from .sfnt import SfntFont
 from .status import (
@@ -93,8 +93,23 @@ class Options:
     keep: bool = False
 
 
+class _Output:
+    """Standard output, which a reader may close (slotwright-install ... |
+    head -2): from then on the lines go nowhere and the install goes on."""
+    closed = False
+
+
 def say(text=""):
-    print(text, flush=True)
+    if _Output.closed:
+        return
+    try:
+        print(text, flush=True)
+    except BrokenPipeError:
+        _Output.closed = True
+        # What is still buffered would fail again when Python exits.
+        nowhere = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(nowhere, sys.stdout.fileno())
+        os.close(nowhere)
 
 
 class Installer:
@@ -371,7 +386,7 @@ class Installer:
                 ours = (work / member.base / "made.pfb").read_bytes()
             else:
                 ours = member.font_path.read_bytes()
-                if member.kind == "type1" and type1_kind(ours[:65536]) == "raw":
+                if member.kind == "type1" and type1_kind(ours[:65536]) != "pfb":
                     ours = raw_type1_to_pfb(ours)
             theirs = Path(path).read_bytes()
         except (OSError, ValueError):
@@ -432,11 +447,9 @@ class Installer:
         result = {}
         for member in family.members:
             where = work / member.base
-            command = [slotwright, self.slotwright_input(member, where), "--coverage=tsv"]
+            font = self.slotwright_input(member, where)
             try:
-                out, _ = run_tool("slotwright", command, where, SLOTWRIGHT_FAILED,
-                                  f"on the coverage report of {member.label}")
-                result[member.label] = parse_coverage(out)
+                result[member.label] = coverage_report(slotwright, font, where, member.label)
             except InstallError as error:
                 if not required:
                     return {}
@@ -446,7 +459,8 @@ class Installer:
                 if not required:
                     return {}
                 raise InstallError(BAD_ENCODINGS, f"slotwright's coverage report of {member.label} cannot be "
-                                   f"read: {error}; name the encodings with -e", [f"command: {' '.join(command)}"]) from None
+                                   f"read: {error}; name the encodings with -e",
+                                   [f"command: {slotwright} {font} --coverage=tsv"]) from None
         return result
 
     def make_font(self, slotwright, member, encoding, work, directories):
@@ -456,15 +470,8 @@ class Installer:
         name = tex_font_name(member, encoding)
         raw = raw_font_name(member, encoding)
         afm = f"{member.base}.afm"
-        run_tool("slotwright", [slotwright, self.slotwright_input(member, where), "-n", encoding.lower()], where,
-                 SLOTWRIGHT_FAILED, f"on {member.label} in {encoding}")
-        enc_path = where / f"{name}.enc"
-        if not enc_path.is_file():
-            raise InstallError(SLOTWRIGHT_FAILED, f"slotwright wrote no {enc_path.name} for {member.label}")
-        enc_text = enc_path.read_text(encoding="latin-1")
-        vector_name, vector = read_vector(enc_text)
-        if vector_name is None or len(vector) != 256:
-            raise InstallError(SLOTWRIGHT_FAILED, f"{enc_path.name}: not an encoding vector of 256 names")
+        enc_path, vector_name, vector = encoding_vector(slotwright, self.slotwright_input(member, where), encoding,
+                                                        where, f"{name}.enc", member.label)
         unknown = sorted(set(vector) - set(member.glyphs) - {".notdef"})
         if unknown:
             raise InstallError(SLOTWRIGHT_FAILED, f"{enc_path.name} names glyphs that the metrics of {member.label} "
@@ -520,7 +527,7 @@ class Installer:
             copy_file(work / member.base / "made.pfb", directories["type1"] / target_name)
         else:
             data = read_font_file(member.font_path)
-            if type1_kind(data[:65536]) == "raw":
+            if type1_kind(data[:65536]) != "pfb":
                 try:
                     data = raw_type1_to_pfb(data)
                 except ValueError:

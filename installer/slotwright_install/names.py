@@ -7,7 +7,7 @@ import re
 import unicodedata
 
 from .status import InstallError, UNSAFE_NAME
-from .type1 import type1_kind, type1_program
+from .type1 import type1_program
 
 
 def family_key(name):
@@ -86,12 +86,10 @@ def raw_font_name(member, encoding):
 
 
 def font_file_name(member):
-    """The font file's name in the tree: Type 1 as .pfb or .pfa, CFF-based
+    """The font file's name in the tree: Type 1 in any form as .pfb, CFF-based
     OpenType as the .pfb that cfftot1 makes, TrueType as .ttf."""
     if member.kind == "truetype":
         return f"{member.base}.ttf"
-    if member.kind == "type1" and member.font_path and type1_kind(member.font_path.read_bytes()[:4096]) == "pfa":
-        return f"{member.base}.pfa"
     return f"{member.base}.pfb"
 
 

@@ -75,9 +75,34 @@ def read_vector(enc_text):
 
 
 def supported_encodings(slotwright, cwd):
-    """The encodings the program knows, in the order of its --help text."""
-    out, _ = run_tool("slotwright", [slotwright, "--help"], cwd, SLOTWRIGHT_FAILED, "on --help")
-    for line in out.splitlines():
-        if line.startswith("Supported encodings:"):
-            return [e.strip().upper() for e in line.split(":", 1)[1].split(",") if e.strip()]
-    raise InstallError(SLOTWRIGHT_FAILED, "slotwright --help lists no encodings", [f"command: {slotwright} --help"])
+    """The encodings the program knows, in the order of its usage text."""
+    command = [slotwright, "--list-encodings"]
+    out, _ = run_tool("slotwright", command, cwd, SLOTWRIGHT_FAILED, "on --list-encodings")
+    names = [line.strip().upper() for line in out.splitlines() if line.strip()]
+    if not names:
+        raise InstallError(SLOTWRIGHT_FAILED, "slotwright --list-encodings lists no encodings",
+                           [f"command: {' '.join(command)}"])
+    return names
+
+
+def coverage_report(slotwright, font, cwd, label):
+    """The rows of slotwright's --coverage=tsv report of `font` (a name in
+    `cwd`); InstallError when it cannot run, ValueError when its report
+    cannot be read."""
+    command = [slotwright, font, "--coverage=tsv"]
+    out, _ = run_tool("slotwright", command, cwd, SLOTWRIGHT_FAILED, f"on the coverage report of {label}")
+    return parse_coverage(out)
+
+
+def encoding_vector(slotwright, font, encoding, cwd, enc_name, label):
+    """Runs slotwright on `font` (a name in `cwd`) in `encoding`: the path
+    of the .enc it writes, its header name and its 256 glyph names."""
+    run_tool("slotwright", [slotwright, font, "-n", encoding.lower()], cwd, SLOTWRIGHT_FAILED,
+             f"on {label} in {encoding}")
+    enc_path = cwd / enc_name
+    if not enc_path.is_file():
+        raise InstallError(SLOTWRIGHT_FAILED, f"slotwright wrote no {enc_path.name} for {label}")
+    vector_name, vector = read_vector(enc_path.read_text(encoding="latin-1"))
+    if vector_name is None or len(vector) != 256:
+        raise InstallError(SLOTWRIGHT_FAILED, f"{enc_path.name}: not an encoding vector of 256 names")
+    return enc_path, vector_name, vector

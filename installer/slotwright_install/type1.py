@@ -3,6 +3,8 @@ install copies, and the program part of a PFB."""
 
 import struct
 
+from fontTools.t1Lib import EEXECBEGIN, T1Error, findEncryptedChunks
+
 
 TYPE1_SUFFIXES = (".pfb", ".pfa", ".t1")
 
@@ -22,21 +24,32 @@ def type1_kind(data):
 
 
 def raw_type1_to_pfb(data):
-    """The PFB form of a Type 1 font whose eexec part is binary: a cleartext
-    segment up to "eexec" and its line end, the binary segment, and the
-    trailer of zeros and "cleartomark" as a last cleartext segment."""
-    eexec = data.find(b"eexec")
-    start = eexec + 5
-    while start < len(data) and data[start] in b"\r\n":
-        start += 1
-    mark = data.rfind(b"cleartomark")
-    if eexec < 0 or mark < start:
+    """The PFB form of a raw or PFA Type 1 font: the cleartext up to the line
+    end after "currentfile eexec", the encrypted part up to the line end
+    after its "currentfile closefile" (fontTools finds it by decrypting, so
+    padding after it is not taken for part of the font), and the trailer of
+    zeros and "cleartomark". A PFA's hexadecimal part becomes binary.
+    ValueError when the font has no such encrypted part."""
+    begin = data.find(EEXECBEGIN)
+    # fontTools takes one byte of line end after "eexec"; a CR LF is
+    # shortened to CR for it and given back to the cleartext.
+    crlf = begin >= 0 and data[begin + len(EEXECBEGIN):begin + len(EEXECBEGIN) + 2] == b"\r\n"
+    if crlf:
+        data = data[:begin + len(EEXECBEGIN) + 1] + data[begin + len(EEXECBEGIN) + 2:]
+    try:
+        chunks = findEncryptedChunks(data)
+    except (T1Error, ValueError, TypeError) as error:
+        raise ValueError(f"no eexec part ({error})") from None
+    if len(chunks) < 2 or not chunks[1][0]:
         raise ValueError("no eexec part")
-    end = mark
-    while end > start and data[end - 1] in b"0\r\n\t ":
-        end -= 1
-    segments = [(1, data[:start]), (2, data[start:end]), (1, data[end:])]
-    out = b"".join(b"\x80" + bytes([kind]) + struct.pack("<I", len(part)) + part for kind, part in segments)
+    if len(chunks) == 3 and data.startswith(chunks[1][1], len(chunks[0][1])):
+        # A binary encrypted part: the trailer is all that follows it (its
+        # last byte may be a "0", which fontTools counts to the zeros too).
+        chunks[2] = (False, data[len(chunks[0][1]) + len(chunks[1][1]):])
+    if crlf:
+        chunks[0] = (False, chunks[0][1] + b"\n")
+    out = b"".join(b"\x80" + bytes([2 if encrypted else 1]) + struct.pack("<I", len(chunk)) + chunk
+                   for encrypted, chunk in chunks)
     return out + b"\x80\x03"
 
 

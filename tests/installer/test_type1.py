@@ -7,6 +7,8 @@ Run: python3 -m unittest test_type1  (in this directory)
 import struct
 import sys
 import unittest
+
+from fontTools.misc import eexec
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
@@ -19,7 +21,9 @@ from slotwright_install import type1  # noqa: E402
 
 class Type1Test(unittest.TestCase):
     CLEAR = b"%!PS-AdobeFont-1.0: Foo 001\n/FontName /Foo def\ncurrentfile eexec\r\n"
-    BINARY = bytes(range(200, 256)) + b"\x00\x01\x02"
+    # The private part encrypted with eexec's key, four random bytes first.
+    BINARY = eexec.encrypt(b"\x11\x22\x33\x44/Private 8 dict dup begin end\nmark currentfile closefile\n",
+                           55665)[0]
     TRAILER = b"\n" + (b"0" * 64 + b"\n") * 8 + b"cleartomark\n"
 
     def test_forms(self):
