@@ -2,6 +2,7 @@
 message and a numbered status."""
 
 import argparse
+import os
 import signal
 import sys
 
@@ -47,6 +48,9 @@ def parse_arguments(argv):
                         help="install into TEXMFHOME and enable the map with updmap-user")
     parser.add_argument("--proof", action="store_true",
                         help="also typeset every encoding and shape in DIR/../FAMILY-proof.pdf")
+    parser.add_argument("-j", "--jobs", metavar="N", type=int, default=None,
+                        help="the fonts read and converted in N processes at once (default: one per processor "
+                        "this process may use)")
     parser.add_argument("-k", "--keep", action="store_true", help="keep the scratch directory and say where")
     parser.add_argument("-h", "--help", action="store_true", help="show this text")
     parser.add_argument("-V", "--version", action="store_true", help="show the version")
@@ -63,11 +67,13 @@ def parse_arguments(argv):
         raise InstallError(USAGE, "--user and --texmf exclude each other")
     if arguments.texmf == "":
         raise InstallError(USAGE, "--texmf is empty: give the tree's directory (--texmf . for this one)")
+    if arguments.jobs is not None and arguments.jobs < 1:
+        raise InstallError(USAGE, f"-j {arguments.jobs}: the number of processes is at least 1")
     if not 0 < arguments.threshold <= 100:
         raise InstallError(USAGE, f"--threshold {arguments.threshold:g}: a percentage above 0, at most 100")
     return Options(arguments.fonts, arguments.encodings, arguments.threshold, arguments.family,
                    arguments.series, arguments.shape, arguments.texmf or "texmf", arguments.user, arguments.proof,
-                   arguments.keep)
+                   arguments.keep, arguments.jobs or len(os.sched_getaffinity(0)))
 
 
 def main(argv):

@@ -2,9 +2,11 @@
 files, metrics and virtual fonts made, the LaTeX files written, and the
 tree replaced."""
 
+import multiprocessing
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -91,15 +93,22 @@ class Options:
     user: bool = False
     proof: bool = False
     keep: bool = False
+    jobs: int = 1
 
 
 class _Output:
     """Standard output, which a reader may close (slotwright-install ... |
     head -2): from then on the lines go nowhere and the install goes on."""
     closed = False
+    # In a process that converts fonts for the installer, the lines it
+    # would say, which the installer says in the fonts' order.
+    kept = None
 
 
 def say(text=""):
+    if _Output.kept is not None:
+        _Output.kept.append(text)
+        return
     if _Output.closed:
         return
     try:
@@ -257,9 +266,9 @@ class Installer:
 
         vectors, vector_names, filled = {}, {}, {}
         directories = {key: tree / value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
-        for member in family.members:
-            for encoding in encodings:
-                vector_name, vector, kern_count = self.make_font(slotwright, member, encoding, work, directories)
+        jobs = (slotwright, encodings, work, directories)
+        for member, (made, lines) in zip(family.members, self.convert_fonts(family.members, jobs)):
+            for encoding, (vector_name, vector, kern_count) in zip(encodings, made):
                 vectors[(member.base, encoding)] = vector
                 vector_names[(member.base, encoding)] = vector_name
                 filled[(member.base, encoding)] = sum(1 for n in vector if n != ".notdef")
@@ -267,9 +276,9 @@ class Installer:
                 say(f"  {member.label:32} {encoding:6} {member.series}/{member.shape}: "
                     f"{filled[(member.base, encoding)]} of {slots} slots, {kern_count} kerning pairs "
                     f"-> {tex_font_name(member, encoding)}")
-            if member.kind != "metrics":
-                self.place_font_file(member, work, directories)
-            else:
+            for line in lines:
+                say(line)
+            if member.kind == "metrics":
                 say(f"  {member.label}: no font file found; the map names {font_file_name(member)}, "
                     f"to be put into {TDS_DIRECTORIES['type1'].format(family=family.name)}/")
 
@@ -463,27 +472,64 @@ class Installer:
                                    [f"command: {slotwright} {font} --coverage=tsv"]) from None
         return result
 
-    def make_font(self, slotwright, member, encoding, work, directories):
-        """The encoding file, the raw TeX font and the virtual font of one
-        font in one encoding."""
+    def convert_fonts(self, members, jobs):
+        """For each member in turn, what convert_font gives: in up to
+        --jobs processes at once, each font read once."""
+        processes = min(self.options.jobs, len(members))
+        if processes <= 1:
+            for member in members:
+                yield self.convert_font(member, *jobs)
+            return
+        context = multiprocessing.get_context("fork")
+        _Conversion.installer, _Conversion.members, _Conversion.jobs = self, members, jobs
+        with context.Pool(processes, initializer=_Conversion.start) as pool:
+            for outcome, value in pool.imap(_Conversion.run, range(len(members))):
+                if outcome == "raised":
+                    raise value
+                yield value
+
+    def convert_font(self, member, slotwright, encodings, work, directories):
+        """The encoding file, raw TeX font and virtual font of one font in
+        every encoding, its font file placed: ([(vector name, vector, kerning
+        pairs)] in the encodings' order, the lines it had to say). The font's
+        kerning is read once, among the glyphs any of the encodings places."""
         where = work / member.base
+        lines = []
+        vectors = []
+        for encoding in encodings:
+            name = tex_font_name(member, encoding)
+            _, vector_name, vector = encoding_vector(slotwright, self.slotwright_input(member, where), encoding,
+                                                     where, f"{name}.enc", member.label)
+            unknown = sorted(set(vector) - set(member.glyphs) - {".notdef"})
+            if unknown:
+                raise InstallError(SLOTWRIGHT_FAILED, f"{name}.enc names glyphs that the metrics of {member.label} "
+                                   f"lack, which afm2tfm would drop: {' '.join(unknown[:8])}")
+            vectors.append((vector_name, vector))
+        pairs = None
+        if afm_kerning_pairs(member.afm_text) == 0 and member.kind in ("truetype", "cff"):
+            placed = set().union(*(vector for _, vector in vectors))
+            pairs = self.sfnt_kerning(member, placed, lines)
+        made = []
+        for encoding, (vector_name, vector) in zip(encodings, vectors):
+            placed = set(vector)
+            wanted = None if pairs is None else [p for p in pairs if p[0] in placed and p[1] in placed]
+            made.append((vector_name, vector, self.make_font(member, encoding, where, directories, wanted)))
+        if member.kind != "metrics":
+            self.place_font_file(member, work, directories)
+        return made, lines
+
+    def make_font(self, member, encoding, where, directories, sfnt_pairs):
+        """The raw TeX font and the virtual font of one font in one encoding
+        from its .enc in `where`; `sfnt_pairs` the kerning of a TrueType or
+        OpenType font between the glyphs of the encoding (None: the AFM's
+        own). The number of kerning pairs written."""
         name = tex_font_name(member, encoding)
         raw = raw_font_name(member, encoding)
         afm = f"{member.base}.afm"
-        enc_path, vector_name, vector = encoding_vector(slotwright, self.slotwright_input(member, where), encoding,
-                                                        where, f"{name}.enc", member.label)
-        unknown = sorted(set(vector) - set(member.glyphs) - {".notdef"})
-        if unknown:
-            raise InstallError(SLOTWRIGHT_FAILED, f"{enc_path.name} names glyphs that the metrics of {member.label} "
-                               f"lack, which afm2tfm would drop: {' '.join(unknown[:8])}")
-        kern_count = afm_kerning_pairs(member.afm_text)
-        text = member.afm_text
-        if kern_count == 0 and member.kind in ("truetype", "cff"):
-            pairs = self.sfnt_kerning(member, set(vector))
-            kern_count = len(pairs)
-            text = afm_for_metrics(text, pairs)
+        if sfnt_pairs is None:
+            text = afm_for_metrics(member.afm_text)
         else:
-            text = afm_for_metrics(text)
+            text = afm_for_metrics(member.afm_text, sfnt_pairs)
         (where / afm).write_text(text, encoding="latin-1")
         run_tool("afm2tfm", ["afm2tfm", afm, "-T", f"{name}.enc", "-u", "-v", f"{name}.vpl", f"{raw}.tfm"],
                  where, FONT_TOOL_FAILED, f"on {member.label} in {encoding}")
@@ -491,10 +537,9 @@ class Installer:
                  f"on {member.label} in {encoding}")
         for source, key in ((f"{name}.enc", "enc"), (f"{raw}.tfm", "tfm"), (f"{name}.tfm", "tfm"), (f"{name}.vf", "vf")):
             copy_file(where / source, directories[key] / source)
-        kerns = len(re.findall(r"\(KRN ", (where / f"{name}.vpl").read_text(encoding="latin-1")))
-        return vector_name, vector, kerns
+        return len(re.findall(r"\(KRN ", (where / f"{name}.vpl").read_text(encoding="latin-1")))
 
-    def sfnt_kerning(self, member, glyphs):
+    def sfnt_kerning(self, member, glyphs, lines):
         """The kerning pairs of a TrueType or OpenType font among the glyphs
         of an encoding, named as the AFM names them."""
         data = read_font_file(member.font_path)
@@ -515,7 +560,7 @@ class Installer:
             if error.status != BAD_FONT:
                 raise
         if pairs is None:
-            say(f"  {member.label}: the kerning of the font cannot be read; its TeX fonts have none")
+            lines.append(f"  {member.label}: the kerning of the font cannot be read; its TeX fonts have none")
             return []
         return pairs
 
@@ -658,3 +703,28 @@ class Installer:
             say(f"the tree is used with TEXMFHOME={tree_root} (or by copying it into a TeX tree);")
             say(f"pdfLaTeX loads the map through {family.name}.sty; for dvips and dvipdfmx enable it once with:")
             say(f"  TEXMFHOME={tree_root} {' '.join(command)}")
+
+
+class _Conversion:
+    """The fonts converted in processes of their own (forked, so that each
+    has the installer's state): one font a task, its outcome sent back."""
+    installer = members = jobs = None
+
+    @staticmethod
+    def start():
+        # A signal to the installer ends the conversions (the pool is
+        # terminated); the terminal's SIGINT to the whole group is the
+        # installer's to act on.
+        signal.signal(signal.SIGINT, signal.SIG_IGN)
+        for signum in (signal.SIGTERM, signal.SIGHUP):
+            signal.signal(signum, signal.SIG_DFL)
+        _Output.kept = []
+
+    @staticmethod
+    def run(index):
+        _Output.kept = []
+        try:
+            made, lines = _Conversion.installer.convert_font(_Conversion.members[index], *_Conversion.jobs)
+            return "done", (made, _Output.kept + lines)
+        except (InstallError, OSError, MemoryError, RecursionError) as error:
+            return "raised", error

@@ -85,3 +85,7 @@ class InstallError(Exception):
         self.status = status
         self.message = message
         self.details = list(details)
+
+    def __reduce__(self):
+        # Sent whole from a process that converts fonts to the installer.
+        return InstallError, (self.status, self.message, self.details)
