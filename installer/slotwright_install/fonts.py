@@ -11,7 +11,7 @@ from .family import Member
 from .sfnt import FontFormatError, KerningTooCostly, SFNT_SUFFIXES, SfntFont
 from .status import BAD_FONT, FONT_TOO_COSTLY, InstallError, OUT_OF_RESOURCES, RESOURCE_ERRORS, USAGE
 from .style import StyleFacts
-from .type1 import TYPE1_SUFFIXES, raw_type1_to_pfb, type1_kind
+from .type1 import TYPE1_SUFFIXES, Type1TooCostly, raw_type1_to_pfb, type1_kind
 
 
 FONT_SUFFIXES = TYPE1_SUFFIXES + SFNT_SUFFIXES
@@ -181,9 +181,13 @@ def font_facts(data, suffix, label="font", glyph_names=None):
     if suffix in TYPE1_SUFFIXES:
         kind = type1_facts(data, label)
         pfb = None
-        if type1_kind(data[:65536]) == "raw":
+        if type1_kind(data[:65536]) != "pfb":
             try:
                 pfb = raw_type1_to_pfb(data)
+            except Type1TooCostly:
+                raise InstallError(FONT_TOO_COSTLY, f"{label}: its runs of zeros take far longer to search for the "
+                                   "end of its encrypted part than a font of its size can need (a damaged font, or "
+                                   "one made to stall its readers)") from None
             except ValueError:
                 raise InstallError(BAD_FONT, f"{label}: a Type 1 font without its eexec part") from None
         return {"kind": kind, "pfb": pfb}

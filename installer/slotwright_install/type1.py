@@ -1,6 +1,7 @@
 """Type 1 font files: which form a file is in (PFB, PFA, raw), the PFB an
 install copies, and the program part of a PFB."""
 
+import re
 import struct
 
 from fontTools.t1Lib import EEXECBEGIN, T1Error, findEncryptedChunks
@@ -23,6 +24,22 @@ def type1_kind(data):
     return "raw"
 
 
+class Type1TooCostly(ValueError):
+    """A font whose runs of zeros would take fontTools' search for the end of
+    the encrypted part far longer than a font of its size can need."""
+
+
+# fontTools finds the trailer with a search for 512 zeros (blanks between
+# them) that starts again at every byte of a run: its work is about the sum
+# of the squares of the runs' lengths, up to 512.
+ZERO_RUN = re.compile(rb"(?:0[ \t\r\n]*)+")
+TRAILER_RUN = 1024
+
+
+def trailer_search_cost(data):
+    return sum(min(len(run), TRAILER_RUN) * len(run) for run in ZERO_RUN.findall(data))
+
+
 def raw_type1_to_pfb(data):
     """The PFB form of a raw or PFA Type 1 font: the cleartext up to the line
     end after "currentfile eexec", the encrypted part up to the line end
@@ -30,6 +47,8 @@ def raw_type1_to_pfb(data):
     padding after it is not taken for part of the font), and the trailer of
     zeros and "cleartomark". A PFA's hexadecimal part becomes binary.
     ValueError when the font has no such encrypted part."""
+    if trailer_search_cost(data) > 64 * len(data) + 4 * TRAILER_RUN * TRAILER_RUN:
+        raise Type1TooCostly("runs of zeros that take too long to search")
     begin = data.find(EEXECBEGIN)
     # fontTools takes one byte of line end after "eexec"; a CR LF is
     # shortened to CR for it and given back to the cleartext.
