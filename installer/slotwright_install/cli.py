@@ -8,7 +8,7 @@ import sys
 
 from .encodings import DEFAULT_THRESHOLD
 from .install import Installer, Options, say
-from .status import DONE, InstallError, OUT_OF_RESOURCES, PROGRAM, RESOURCE_ERRORS, USAGE, VERSION
+from .status import DONE, InstallError, OUT_OF_RESOURCES, PROGRAM, RESOURCE_ERRORS, USAGE, VERSION, statuses_text
 from .tree import INTERRUPTING_SIGNALS, Interrupted, catch_signals
 
 
@@ -24,13 +24,7 @@ def parse_arguments(argv):
         description="Installs the fonts of one family for pdfLaTeX: encoding files, TeX font metrics and "
                     "virtual fonts, a pdfTeX map file, .fd files and a .sty file, in a TDS tree.",
         epilog="FONTFILE: .pfb, .pfa or .t1 (Type 1, with its .afm beside it or given), .ttf, .otf, or an .afm "
-               "alone (metrics only). Exit status: 0 installed, 1 usage, 2 a program is missing, 3 a font cannot "
-               "be read, 4 not one family, 5 encodings, 6 slotwright failed, 7 a font tool failed, 8 the proof "
-               "failed, 9 the tree cannot be written, 10 the map cannot be enabled, 11 a name from a font cannot be "
-               "made safe, 12 a file of the install would shadow one TeX finds already, 14 the tree is in use by "
-               "another install, 15 installed but a later step failed, 16 an interrupted install cannot be undone, "
-               "17 a font asks for far more memory or time than its size can need, 18 the system's memory or open "
-               "files ran out; 128+N a signal N.")
+               "alone (metrics only). Exit status: " + statuses_text())
     parser.add_argument("fonts", nargs="*", metavar="FONTFILE")
     parser.add_argument("-e", "--encodings", action="append", metavar="LIST",
                         help="the encodings, such as T1,TS1,T2A (default: every TeX encoding the fonts fill to "

@@ -8,8 +8,6 @@ from .status import BAD_ENCODINGS, InstallError
 # The code pages among slotwright's encodings: LaTeX has no font encoding of
 # that name, so they are never installed.
 CODE_PAGES = ("KOI8-R", "CP850", "CP866", "CP1251", "MACCYR", "ISO1", "ISO5", "ISO15", "IBMPC")
-
-
 DEFAULT_THRESHOLD = 90.0
 
 

@@ -34,8 +34,6 @@ def size_ranges_of(members, names):
 # ones to take in order). The bold series stand in for each other, and
 # slanted and italic.
 SERIES_STAND_INS = {"b": ("bx", "sb"), "bx": ("b", "sb")}
-
-
 SHAPE_STAND_INS = {"sl": ("it",), "it": ("sl",)}
 
 

@@ -22,17 +22,12 @@ def family_key(name):
 # them ("ot1tt" + family + ".fd", font + "-ot1tt-raw.tfm") stay far below the
 # 255 bytes of a file name.
 FAMILY_NAME_LIMIT = 64
-
-
 TEX_NAME_LIMIT = 100
-
 
 # What TeX acts on when it reads a file, even inside \detokenize or a
 # comment (%, a line end, ^^, an unbalanced brace), and the bracket that
 # ends \ProvidesPackage's optional argument.
 SHOWN_TEXT_UNSAFE = frozenset("\\{}%#^~$&_[]")
-
-
 SHOWN_TEXT_LIMIT = 100
 
 

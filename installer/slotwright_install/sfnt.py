@@ -7,7 +7,6 @@ import struct
 
 SFNT_SUFFIXES = (".ttf", ".otf")
 
-
 # The 391 standard strings of the Compact Font Format: string ids below 391
 # name these, the others the font's own strings.
 CFF_STANDARD_STRINGS = """

@@ -62,27 +62,14 @@ def copy_file(source, target):
 
 
 OWN_DIRECTORY = "slotwright"
-
-
 JOURNAL_NAME = ".journal"
-
-
 HOLDER_NAME = ".holder"
-
-
 STAGING_PREFIX = ".staging-"
-
-
 MANIFEST_FORMAT = 1
-
-
 MAP_STATES = ("none", "user", "system")
-
 
 # How long a run waits for another install into the same tree to end.
 LOCK_WAIT_SECONDS = 5.0
-
-
 INTERRUPTING_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
 
