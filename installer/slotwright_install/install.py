@@ -2,8 +2,10 @@
 files, metrics and virtual fonts made, the LaTeX files written, and the
 tree replaced."""
 
-import multiprocessing
+import contextlib
 import os
+import pickle
+import select
 import re
 import shutil
 import signal
@@ -40,6 +42,7 @@ from .program import coverage_report, encoding_vector, find_slotwright, supporte
 from .proof import proof_text
 from .sfnt import SfntFont
 from .status import (
+    OUT_OF_RESOURCES,
     BAD_ENCODINGS,
     BAD_FONT,
     CANNOT_WRITE,
@@ -266,21 +269,11 @@ class Installer:
 
         vectors, vector_names, filled = {}, {}, {}
         directories = {key: tree / value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
-        jobs = (slotwright, encodings, work, directories)
-        for member, (made, lines) in zip(family.members, self.convert_fonts(family.members, jobs)):
-            for encoding, (vector_name, vector, kern_count) in zip(encodings, made):
-                vectors[(member.base, encoding)] = vector
-                vector_names[(member.base, encoding)] = vector_name
-                filled[(member.base, encoding)] = sum(1 for n in vector if n != ".notdef")
-                slots = coverage.get(member.label, {}).get(encoding, (256,))[0]
-                say(f"  {member.label:32} {encoding:6} {member.series}/{member.shape}: "
-                    f"{filled[(member.base, encoding)]} of {slots} slots, {kern_count} kerning pairs "
-                    f"-> {tex_font_name(member, encoding)}")
-            for line in lines:
-                say(line)
-            if member.kind == "metrics":
-                say(f"  {member.label}: no font file found; the map names {font_file_name(member)}, "
-                    f"to be put into {TDS_DIRECTORIES['type1'].format(family=family.name)}/")
+        conversions = self.convert_fonts(family.members, (slotwright, encodings, work, directories))
+        try:
+            self.say_conversions(family, encodings, coverage, conversions, vectors, vector_names, filled)
+        finally:
+            conversions.close()
 
         ts1 = ts1_subset([vectors[(m.base, "TS1")] for m in family.members]) if "TS1" in encodings else None
         if ts1:
@@ -472,6 +465,24 @@ class Installer:
                                    [f"command: {slotwright} {font} --coverage=tsv"]) from None
         return result
 
+    def say_conversions(self, family, encodings, coverage, conversions, vectors, vector_names, filled):
+        """Says what each font became, in the fonts' order, as it is done;
+        keeps its vectors and their names and how many slots they fill."""
+        for member, (made, lines) in zip(family.members, conversions):
+            for encoding, (vector_name, vector, kern_count) in zip(encodings, made):
+                vectors[(member.base, encoding)] = vector
+                vector_names[(member.base, encoding)] = vector_name
+                filled[(member.base, encoding)] = sum(1 for n in vector if n != ".notdef")
+                slots = coverage.get(member.label, {}).get(encoding, (256,))[0]
+                say(f"  {member.label:32} {encoding:6} {member.series}/{member.shape}: "
+                    f"{filled[(member.base, encoding)]} of {slots} slots, {kern_count} kerning pairs "
+                    f"-> {tex_font_name(member, encoding)}")
+            for line in lines:
+                say(line)
+            if member.kind == "metrics":
+                say(f"  {member.label}: no font file found; the map names {font_file_name(member)}, "
+                    f"to be put into {TDS_DIRECTORIES['type1'].format(family=family.name)}/")
+
     def convert_fonts(self, members, jobs):
         """For each member in turn, what convert_font gives: in up to
         --jobs processes at once, each font read once."""
@@ -480,13 +491,7 @@ class Installer:
             for member in members:
                 yield self.convert_font(member, *jobs)
             return
-        context = multiprocessing.get_context("fork")
-        _Conversion.installer, _Conversion.members, _Conversion.jobs = self, members, jobs
-        with context.Pool(processes, initializer=_Conversion.start) as pool:
-            for outcome, value in pool.imap(_Conversion.run, range(len(members))):
-                if outcome == "raised":
-                    raise value
-                yield value
+        yield from _Conversions(self, members, jobs, processes).in_order()
 
     def convert_font(self, member, slotwright, encodings, work, directories):
         """The encoding file, raw TeX font and virtual font of one font in
@@ -705,26 +710,100 @@ class Installer:
             say(f"  TEXMFHOME={tree_root} {' '.join(command)}")
 
 
-class _Conversion:
-    """The fonts converted in processes of their own (forked, so that each
-    has the installer's state): one font a task, its outcome sent back."""
-    installer = members = jobs = None
+class _Conversions:
+    """The fonts converted in forked processes of their own, at most
+    `processes` at once, each sending its outcome back through a pipe. Plain
+    fork, pipes and waitpid rather than a pool: a signal turned into an
+    exception at any step leaves nothing locked, and the processes still
+    running are ended and waited for."""
 
-    @staticmethod
-    def start():
-        # A signal to the installer ends the conversions (the pool is
-        # terminated); the terminal's SIGINT to the whole group is the
-        # installer's to act on.
-        signal.signal(signal.SIGINT, signal.SIG_IGN)
-        for signum in (signal.SIGTERM, signal.SIGHUP):
-            signal.signal(signum, signal.SIG_DFL)
-        _Output.kept = []
+    def __init__(self, installer, members, jobs, processes):
+        self.installer, self.members, self.jobs, self.processes = installer, members, jobs, processes
+        self.running = {}    # read end of the pipe -> (pid, index, bytes read)
+        self.outcomes = {}   # index -> ("done", value) or ("raised", error)
 
-    @staticmethod
-    def run(index):
-        _Output.kept = []
+    def in_order(self):
+        waiting, given = 0, 0
         try:
-            made, lines = _Conversion.installer.convert_font(_Conversion.members[index], *_Conversion.jobs)
-            return "done", (made, _Output.kept + lines)
-        except (InstallError, OSError, MemoryError, RecursionError) as error:
-            return "raised", error
+            while given < len(self.members):
+                while len(self.running) < self.processes and waiting < len(self.members):
+                    self.start(waiting)
+                    waiting += 1
+                while given in self.outcomes:
+                    outcome, value = self.outcomes.pop(given)
+                    if outcome == "raised":
+                        raise value
+                    yield value
+                    given += 1
+                if given < len(self.members):
+                    self.read_some()
+        finally:
+            with signals_held():
+                self.end_all()
+
+    def start(self, index):
+        reader, writer = os.pipe()
+        pid = os.fork()
+        if pid == 0:
+            self.child(index, reader, writer)
+        os.close(writer)
+        self.running[reader] = (pid, index, bytearray())
+
+    def child(self, index, reader, writer):
+        status = 1
+        try:
+            os.close(reader)
+            for other in self.running:
+                os.close(other)
+            # The installer decides what a signal ends; the terminal's SIGINT
+            # to the whole group is its to act on.
+            signal.signal(signal.SIGINT, signal.SIG_IGN)
+            for signum in (signal.SIGTERM, signal.SIGHUP):
+                signal.signal(signum, signal.SIG_DFL)
+            _Output.kept = []
+            try:
+                made, lines = self.installer.convert_font(self.members[index], *self.jobs)
+                payload = ("done", (made, _Output.kept + lines))
+            except (InstallError, OSError, MemoryError, RecursionError) as error:
+                payload = ("raised", error)
+            data = pickle.dumps(payload)
+            with os.fdopen(writer, "wb") as out:
+                out.write(data)
+            status = 0
+        finally:
+            os._exit(status)
+
+    def read_some(self):
+        ready, _, _ = select.select(list(self.running), [], [])
+        for reader in ready:
+            pid, index, data = self.running[reader]
+            chunk = os.read(reader, 1 << 16)
+            if chunk:
+                data.extend(chunk)
+                continue
+            del self.running[reader]
+            os.close(reader)
+            _, wait_status = os.waitpid(pid, 0)
+            self.outcomes[index] = self.outcome(index, data, wait_status)
+
+    def outcome(self, index, data, wait_status):
+        code = os.waitstatus_to_exitcode(wait_status)
+        if code == 0:
+            try:
+                return pickle.loads(bytes(data))
+            except (pickle.UnpicklingError, EOFError, ValueError):
+                pass
+        label = self.members[index].label
+        ended = f"was ended by {signal.Signals(-code).name}" if code < 0 else f"ended with status {code}"
+        return "raised", InstallError(OUT_OF_RESOURCES, f"the process converting {label} {ended} "
+                                      "before it had converted the font")
+
+    def end_all(self):
+        for reader, (pid, _, _) in self.running.items():
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(pid, signal.SIGTERM)
+            os.close(reader)
+        for pid, _, _ in self.running.values():
+            with contextlib.suppress(ChildProcessError):
+                os.waitpid(pid, 0)
+        self.running.clear()
