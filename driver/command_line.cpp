@@ -23,6 +23,9 @@ void take_optional_value(const std::vector<std::string>& args, std::size_t& i, s
   if (i < args.size() && !begins_with_dash(args[i])) value = args[i++];
 }
 
+// Lists the encodings for scripts, one name a line.
+constexpr std::string_view ListEncodingsOption = "--list-encodings";
+
 // The long options, which only exist whole: "--coverage" and its forms,
 // "--no-lookalikes" and "--output-directory DIR" (or "=DIR").
 void take_long_option(const std::vector<std::string>& args, std::size_t& i, RunContext& run) {
@@ -41,6 +44,8 @@ void take_long_option(const std::vector<std::string>& args, std::size_t& i, RunC
     options.output_directory = args[i++];
   } else if (arg == "--help" || arg == "--version") {
     report_and_exit(run, Status::IncorrectParameters, arg + " counts only as the first argument");
+  } else if (arg == ListEncodingsOption) {
+    report_and_exit(run, Status::IncorrectParameters, arg + " counts only as the only argument");
   } else if (arg.starts_with(std::string(DirectoryOption) + "=") && arg.size() > DirectoryOption.size() + 1) {
     options.output_directory = arg.substr(DirectoryOption.size() + 1);
   } else {
@@ -121,6 +126,10 @@ bool read_command_line(const std::vector<std::string>& args, RunContext& run) {
   }
   if (args[0] == "-V" || (alone && args[0] == "--version")) {
     run.standard_output << VersionLine << '\n';
+    return false;
+  }
+  if (alone && args[0] == ListEncodingsOption) {
+    print_encoding_names(run);
     return false;
   }
   if (args.size() < 2) report_and_exit(run, Status::IncorrectParameterCount);

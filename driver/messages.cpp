@@ -36,6 +36,7 @@ constexpr const char* MoreUsageLines[] = {
     "                      writes no file",
     "  --coverage=tsv      the same as tab-separated lines, for scripts",
     "  --no-lookalikes     fill slots with the font's own glyphs only",
+    "  --list-encodings    as the only argument: the supported encodings, one a line",
     "  --output-directory DIR  write every output into DIR instead of beside the AFM file",
     "  -h, --version       as the only argument: the same as --help and -V",
 };
@@ -88,6 +89,12 @@ void print_usage(RunContext& run) {
   out << "Supported encodings: " << encoding_name_list() << '\n';
   for (const char* line : MoreUsageLines) out << line << '\n';
   for (const char* line : FontFileUsageLines) out << line << '\n';
+  out.flush();
+}
+
+void print_encoding_names(RunContext& run) {
+  std::ostream& out = run.standard_output;
+  for (const auto& row : encoding_directory()) out << row.name << '\n';
   out.flush();
 }
 

@@ -33,6 +33,10 @@ std::optional<std::string> status_message(Status status, const MessageNames& nam
 /// Writes the usage text to standard output; the caller then ends the run.
 void print_usage(RunContext& run);
 
+/// Writes the encoding names to standard output, one a line, in the order
+/// of the usage text; the caller then ends the run.
+void print_encoding_names(RunContext& run);
+
 /// Writes the message of `status` to standard error and ends the run with it.
 [[noreturn]] void report_and_exit(RunContext& run, Status status);
 /// The same, with a second line that says why and what to do next.

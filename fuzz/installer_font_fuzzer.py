@@ -49,13 +49,10 @@ FAVOURED_TABLES = (b"GPOS", b"kern", b"name", b"CFF ", b"OS/2", b"head", b"post"
 
 
 def load_installer():
-    import importlib.machinery
-    import importlib.util
-    loader = importlib.machinery.SourceFileLoader("slotwright_install", str(ROOT / "tools" / "slotwright-install"))
-    spec = importlib.util.spec_from_loader(loader.name, loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
+    """The installer's font reading: font_facts and the error it raises."""
+    sys.path.insert(0, str(ROOT / "installer"))
+    from slotwright_install import fonts, status
+    return argparse.Namespace(font_facts=fonts.font_facts, InstallError=status.InstallError)
 
 
 # ---------------------------------------------------------------- seeds

@@ -14,8 +14,6 @@ Run: python3 -m unittest test_bounds  (in this directory; SLOTWRIGHT names
 the program for the runs of the whole installer)
 """
 
-import importlib.machinery
-import importlib.util
 import os
 import pickle
 import resource
@@ -30,11 +28,10 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
-TOOL = Path(__file__).resolve().parents[2] / "tools" / "slotwright-install"
-_loader = importlib.machinery.SourceFileLoader("slotwright_install", str(TOOL))
-_spec = importlib.util.spec_from_loader(_loader.name, _loader)
-si = importlib.util.module_from_spec(_spec)
-_loader.exec_module(si)
+ROOT = Path(__file__).resolve().parents[2]
+TOOL = ROOT / "tools" / "slotwright-install"
+sys.path.insert(0, str(ROOT / "installer"))
+from slotwright_install import fonts as font_reading, status as statuses  # noqa: E402
 
 try:
     import font_bombs
@@ -63,11 +60,11 @@ def facts_within_limits(data, suffix, glyph_names=None):
             limit_memory()
             signal.alarm(TIME_LIMIT)
             try:
-                facts = si.font_facts(data, suffix, "Bomb" + suffix, glyph_names)
+                facts = font_reading.font_facts(data, suffix, "Bomb" + suffix, glyph_names)
                 outcome = ("facts", {"kind": facts["kind"], "kerning": facts.get("kerning"),
                                      "family": getattr(facts.get("facts"), "family", None),
                                      "subfamily": getattr(facts.get("facts"), "subfamily", None)})
-            except si.InstallError as error:
+            except statuses.InstallError as error:
                 outcome = ("refused", error.status, error.message)
             except BaseException as error:  # what the test is there to catch
                 outcome = ("exception", type(error).__name__, str(error)[:300])
@@ -155,7 +152,7 @@ class FontFactsTest(unittest.TestCase):
         # them all up or refuse the font as too costly, nothing else.
         outcome = self.facts("distinct subtables kerning everything", font_bombs.ASCII_GLYPHS)
         if outcome[0] == "refused":
-            self.assertEqual(outcome[1], si.FONT_TOO_COSTLY, outcome)
+            self.assertEqual(outcome[1], statuses.FONT_TOO_COSTLY, outcome)
             self.assertTrue(outcome[2].startswith("Bomb.ttf: "), outcome)
         else:
             total = sum(-10 - i % 7 for i in range(600))
@@ -173,16 +170,16 @@ class FontFactsTest(unittest.TestCase):
         if outcome[0] == "facts":
             self.assertIn(outcome[1]["kerning"][0], ([("A", "V", -80)], None))
         else:
-            self.assertEqual(outcome[1], si.BAD_FONT, outcome)
+            self.assertEqual(outcome[1], statuses.BAD_FONT, outcome)
         outcome = self.facts("CFF INDEX offsets back and forth")
-        self.assertEqual(outcome[:2], ("refused", si.BAD_FONT), outcome)
+        self.assertEqual(outcome[:2], ("refused", statuses.BAD_FONT), outcome)
         for name in ("cmap groups spanning every code point", "post names for glyphs the font lacks"):
             with self.subTest(name):
                 outcome = self.facts(name, six)
                 if outcome[0] == "facts":
                     self.assertEqual(outcome[1]["family"], "Bomb")
                 else:
-                    self.assertEqual(outcome[1], si.BAD_FONT, outcome)
+                    self.assertEqual(outcome[1], statuses.BAD_FONT, outcome)
 
 
 @unittest.skipUnless(HAVE_FONTTOOLS, "fontTools (Debian python3-fonttools) makes the test fonts")
@@ -195,7 +192,7 @@ class MessageTest(unittest.TestCase):
         damaged[12:16] = b"\x01\n\x15 "
         damaged[24:28] = (len(data) + 1).to_bytes(4, "big")
         outcome = facts_within_limits(bytes(damaged), ".ttf")
-        self.assertEqual(outcome, ("refused", si.BAD_FONT,
+        self.assertEqual(outcome, ("refused", statuses.BAD_FONT,
                                    "Bomb.ttf cannot be read as a font: the 0x010a1520 table ends beyond the file"))
 
 
@@ -273,7 +270,7 @@ class InputFileTest(unittest.TestCase):
                 for name, message in cases:
                     with self.subTest(name):
                         status, out, err = installer_within_limits([name], scratch, {"SLOTWRIGHT": "/bin/true"})
-                        self.assertEqual((status, err), (si.BAD_FONT, f"slotwright-install: {message}\n"))
+                        self.assertEqual((status, err), (statuses.BAD_FONT, f"slotwright-install: {message}\n"))
             finally:
                 listener.close()
 
@@ -283,10 +280,10 @@ class InputFileTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as scratch:
             path = Path(scratch) / "Late.ttf"
             os.mkfifo(path)
-            with self.assertRaises(si.InstallError) as caught:
-                si.read_font_file(path)
+            with self.assertRaises(statuses.InstallError) as caught:
+                font_reading.read_font_file(path)
             self.assertEqual((caught.exception.status, caught.exception.message),
-                             (si.BAD_FONT, f"{path} is not a regular file (a FIFO)"))
+                             (statuses.BAD_FONT, f"{path} is not a regular file (a FIFO)"))
 
 
 class ResourceTest(unittest.TestCase):
@@ -299,7 +296,7 @@ class ResourceTest(unittest.TestCase):
                 huge.truncate(400 << 20)
             status, out, err = installer_within_limits(["-e", "T1", "Huge.ttf"], scratch, {"SLOTWRIGHT": "/bin/true"},
                                                        memory=300 << 20)
-            self.assertEqual(status, si.OUT_OF_RESOURCES, err)
+            self.assertEqual(status, statuses.OUT_OF_RESOURCES, err)
             self.assertEqual(err, "slotwright-install: Huge.ttf: out of memory reading its 419,430,400 bytes\n")
 
     def test_open_files(self):
@@ -316,7 +313,7 @@ class ResourceTest(unittest.TestCase):
             result = subprocess.run([sys.executable, str(TOOL), "-e", "T1", "Foo-Regular.afm"], cwd=scratch,
                                     env=full, capture_output=True, text=True, timeout=TIME_LIMIT,
                                     preexec_fn=few_files)
-            self.assertEqual(result.returncode, si.OUT_OF_RESOURCES, result.stderr)
+            self.assertEqual(result.returncode, statuses.OUT_OF_RESOURCES, result.stderr)
             self.assertNotIn("Traceback", result.stderr)
             self.assertIn("(Too many open files)", result.stderr.splitlines()[0])
 

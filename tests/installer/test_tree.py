@@ -10,10 +10,10 @@ Run: python3 -m unittest test_tree  (in this directory)
 import contextlib
 import errno
 import hashlib
-import importlib.machinery
 import importlib.util
 import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -25,12 +25,18 @@ from unittest import mock
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
-TOOL = Path(__file__).resolve().parents[2] / "tools" / "slotwright-install"
+ROOT = Path(__file__).resolve().parents[2]
+TOOL = ROOT / "tools" / "slotwright-install"
 EXAMPLES = Path(__file__).resolve().parents[2] / "examples"
-_loader = importlib.machinery.SourceFileLoader("slotwright_install_tree", str(TOOL))
-_spec = importlib.util.spec_from_loader(_loader.name, _loader)
-si = importlib.util.module_from_spec(_spec)
-_loader.exec_module(si)
+sys.path.insert(0, str(ROOT / "installer"))
+from slotwright_install import (  # noqa: E402
+    afm as afm_files,
+    family as families,
+    fonts as font_reading,
+    status as statuses,
+    style,
+    tree,
+)
 
 FAMILY = "demo"
 ENC = "fonts/enc/dvips/demo"
@@ -93,10 +99,10 @@ class Trees:
 
     def plan(self):
         new_files = {k: sha(v) for k, v in self.NEW.items()}
-        return si.plan_tree_update(self.root, FAMILY, new_files, si.read_old_install(self.root, FAMILY))
+        return tree.plan_tree_update(self.root, FAMILY, new_files, tree.read_old_install(self.root, FAMILY))
 
     def replace(self, plan=None):
-        si.replace_family_files(self.root, FAMILY, self.scratch, self.manifest, plan or self.plan())
+        tree.replace_family_files(self.root, FAMILY, self.scratch, self.manifest, plan or self.plan())
 
     def expected_new(self, old_files):
         """The tree after the install: the new files and manifest, the
@@ -131,7 +137,7 @@ class FamilyOwnsTest(unittest.TestCase):
     def test_cases(self):
         for relative, owned in self.CASES:
             with self.subTest(relative):
-                self.assertEqual(si.family_owns(FAMILY, relative), owned)
+                self.assertEqual(tree.family_owns(FAMILY, relative), owned)
 
 
 class PlanTest(unittest.TestCase):
@@ -156,7 +162,7 @@ class PlanTest(unittest.TestCase):
                 trees = Trees(self, old_manifest=False)
                 if manifest is not None:
                     (trees.root / MANIFEST).write_text(manifest)
-                old = si.read_old_install(trees.root, FAMILY)
+                old = tree.read_old_install(trees.root, FAMILY)
                 self.assertIsNone(old.manifest)
                 self.assertIn("files this install does not write are kept", old.note)
                 plan = trees.plan()
@@ -181,9 +187,9 @@ class PlanTest(unittest.TestCase):
     def test_a_directory_in_the_way_is_refused(self):
         trees = Trees(self)
         (trees.root / f"{LATEX}/t1demo.fd").mkdir()
-        with self.assertRaises(si.InstallError) as caught:
+        with self.assertRaises(statuses.InstallError) as caught:
             trees.plan()
-        self.assertEqual(caught.exception.status, si.CANNOT_WRITE)
+        self.assertEqual(caught.exception.status, statuses.CANNOT_WRITE)
         self.assertIn("t1demo.fd cannot be written: a directory of that name is in the way", caught.exception.message)
 
 
@@ -217,26 +223,26 @@ class MoveTest(unittest.TestCase):
         """How many renames a move does."""
         trees = Trees(self)
         rename, calls = failing_after(10 ** 6, Fault())
-        with mock.patch.object(si.os, "rename", rename):
+        with mock.patch.object(os, "rename", rename):
             trees.replace()
         return len(calls)
 
     def test_a_fault_or_a_signal_at_every_step_leaves_the_old_tree(self):
         steps = self.renames()
         self.assertGreater(steps, 6)
-        errors = [OSError(errno.EIO, "Input/output error"), KeyboardInterrupt(), si.Interrupted(signal.SIGTERM),
-                  si.Interrupted(signal.SIGHUP), Fault("a bug")]
+        errors = [OSError(errno.EIO, "Input/output error"), KeyboardInterrupt(), tree.Interrupted(signal.SIGTERM),
+                  tree.Interrupted(signal.SIGHUP), Fault("a bug")]
         for error in errors:
             for step in range(steps):
                 with self.subTest(error=repr(error), step=step):
                     trees = Trees(self)
                     before = snapshot(trees.root)
                     rename, _ = failing_after(step, error)
-                    expected = si.InstallError if isinstance(error, OSError) else type(error)
-                    with mock.patch.object(si.os, "rename", rename), self.assertRaises(expected) as caught:
+                    expected = statuses.InstallError if isinstance(error, OSError) else type(error)
+                    with mock.patch.object(os, "rename", rename), self.assertRaises(expected) as caught:
                         trees.replace()
                     if isinstance(error, OSError):
-                        self.assertEqual(caught.exception.status, si.CANNOT_WRITE)
+                        self.assertEqual(caught.exception.status, statuses.CANNOT_WRITE)
                         self.assertRegex(caught.exception.message, r"cannot be (written|removed): Input/output error$")
                     self.assertEqual(snapshot(trees.root), before)
                     self.assertEqual(trees.clean(), [])
@@ -244,7 +250,7 @@ class MoveTest(unittest.TestCase):
     def test_a_fault_or_a_crash_at_the_commit_leaves_the_old_tree(self):
         """Every rename is done when the journal is marked committed: a
         failure there undoes all of them, the removal too."""
-        real = si.write_atomically
+        real = tree.write_atomically
 
         def failing_commit(path, text):
             if json.loads(text)["state"] == "committed":
@@ -258,13 +264,13 @@ class MoveTest(unittest.TestCase):
         trees = Trees(self)
         before = snapshot(trees.root)
         self.assertTrue(trees.plan().remove)
-        with mock.patch.object(si, "write_atomically", failing_commit), self.assertRaises(si.InstallError) as caught:
+        with mock.patch.object(tree, "write_atomically", failing_commit), self.assertRaises(statuses.InstallError) as caught:
             trees.replace()
         self.assertEqual(caught.exception.message,
                          f"{trees.root}/slotwright/.journal cannot be written: Input/output error")
         self.assertEqual(snapshot(trees.root), before)
         self.crash_in_a_child(trees, {"si": {"write_atomically": crashing_commit}})
-        self.assertIn("it is undone", si.recover_tree(trees.root))
+        self.assertIn("it is undone", tree.recover_tree(trees.root))
         self.assertEqual(snapshot(trees.root), before)
 
     def crash_in_a_child(self, trees, patches):
@@ -274,7 +280,7 @@ class MoveTest(unittest.TestCase):
         if pid == 0:
             try:
                 with contextlib.ExitStack() as stack:
-                    for module, name in ((si.os, "os"), (si, "si")):
+                    for module, name in ((os, "os"), (tree, "si")):
                         if patches.get(name):
                             stack.enter_context(mock.patch.multiple(module, **patches[name]))
                     trees.replace()
@@ -302,7 +308,7 @@ class MoveTest(unittest.TestCase):
                 self.crash_in_a_child(trees, {"os": {"rename": rename},
                                               "si": {"finish_move": lambda *a: os._exit(9)}})
                 journal = json.loads((trees.root / "slotwright/.journal").read_text())
-                done = si.recover_tree(trees.root)
+                done = tree.recover_tree(trees.root)
                 if journal["state"] == "moving":
                     self.assertIn("was interrupted; it is undone", done)
                     self.assertEqual(snapshot(trees.root), before)
@@ -311,7 +317,7 @@ class MoveTest(unittest.TestCase):
                     self.assertIn("it is finished", done)
                     self.assertEqual(snapshot(trees.root)[0], trees.expected_new(before[0]))
                 self.assertEqual(trees.clean(), [])
-                self.assertIsNone(si.recover_tree(trees.root))
+                self.assertIsNone(tree.recover_tree(trees.root))
 
     def test_a_crash_in_the_middle_of_an_undo_is_undone_again(self):
         steps = self.renames()
@@ -332,7 +338,7 @@ class MoveTest(unittest.TestCase):
                     return real_replace(source, target)
                 self.crash_in_a_child(trees, {"os": {"rename": rename, "replace": replace}})
                 self.assertTrue((trees.root / "slotwright/.journal").is_file())
-                self.assertIn("it is undone", si.recover_tree(trees.root))
+                self.assertIn("it is undone", tree.recover_tree(trees.root))
                 self.assertEqual(snapshot(trees.root), before)
 
     def test_a_killed_staging_copy_is_cleared(self):
@@ -340,13 +346,13 @@ class MoveTest(unittest.TestCase):
         before = snapshot(trees.root)
         self.crash_in_a_child(trees, {"si": {"test_pause": lambda step: os._exit(9) if step == "staged" else None}})
         self.assertTrue((trees.root / "slotwright/.staging-demo").is_dir())
-        self.assertIsNone(si.recover_tree(trees.root))
+        self.assertIsNone(tree.recover_tree(trees.root))
         self.assertEqual(snapshot(trees.root), before)
 
     def test_a_full_disk_names_the_file(self):
         trees = Trees(self)
         before = snapshot(trees.root)
-        real = si.shutil.copyfileobj
+        real = shutil.copyfileobj
         calls = []
 
         def copy(source, target, length=0):
@@ -355,10 +361,10 @@ class MoveTest(unittest.TestCase):
                 # As sendfile reports it: the source named, not the target.
                 raise OSError(errno.ENOSPC, "No space left on device", source.name)
             return real(source, target, length)
-        with mock.patch.object(si.shutil, "copyfileobj", copy), self.assertRaises(si.InstallError) as caught:
+        with mock.patch.object(shutil, "copyfileobj", copy), self.assertRaises(statuses.InstallError) as caught:
             trees.replace()
         third = sorted(Trees.NEW)[2]
-        self.assertEqual(caught.exception.status, si.CANNOT_WRITE)
+        self.assertEqual(caught.exception.status, statuses.CANNOT_WRITE)
         self.assertEqual(caught.exception.message, f"{trees.root / third} cannot be written: the disk is full "
                                                    "(No space left on device)")
         self.assertEqual(snapshot(trees.root), before)
@@ -388,9 +394,9 @@ class JournalTest(unittest.TestCase):
                 (trees.root / "slotwright/.staging-demo/old/fonts/enc/dvips/other").mkdir(parents=True)
                 before = snapshot(trees.root)
                 self.journal(trees, **changes)
-                with self.assertRaises(si.InstallError) as caught:
-                    si.recover_tree(trees.root)
-                self.assertEqual(caught.exception.status, si.TREE_UNFINISHED)
+                with self.assertRaises(statuses.InstallError) as caught:
+                    tree.recover_tree(trees.root)
+                self.assertEqual(caught.exception.status, statuses.TREE_UNFINISHED)
                 self.assertIn("unfinished", caught.exception.message)
                 (trees.root / "slotwright/.journal").unlink()
                 self.assertEqual(snapshot(trees.root), before)
@@ -398,9 +404,9 @@ class JournalTest(unittest.TestCase):
     def test_garbage(self):
         trees = Trees(self)
         (trees.root / "slotwright/.journal").write_bytes(b"\xff\x00 not json")
-        with self.assertRaises(si.InstallError) as caught:
-            si.recover_tree(trees.root)
-        self.assertEqual(caught.exception.status, si.TREE_UNFINISHED)
+        with self.assertRaises(statuses.InstallError) as caught:
+            tree.recover_tree(trees.root)
+        self.assertEqual(caught.exception.status, statuses.TREE_UNFINISHED)
         self.assertIn("slotwright/.journal", caught.exception.message)
 
 
@@ -408,16 +414,16 @@ class LockTest(unittest.TestCase):
     def test_a_second_holder_waits_then_names_the_first(self):
         with tempfile.TemporaryDirectory() as base:
             root = Path(base) / "texmf"
-            with mock.patch.object(si.sys, "argv", ["slotwright-install", "-e", "T1", "My Font.afm"]):
-                with si.TreeLock(root, wait=0.2):
-                    with self.assertRaises(si.InstallError) as caught:
-                        si.TreeLock(root, wait=0.2).__enter__()
-            self.assertEqual(caught.exception.status, si.TREE_LOCKED)
+            with mock.patch.object(sys, "argv", ["slotwright-install", "-e", "T1", "My Font.afm"]):
+                with tree.TreeLock(root, wait=0.2):
+                    with self.assertRaises(statuses.InstallError) as caught:
+                        tree.TreeLock(root, wait=0.2).__enter__()
+            self.assertEqual(caught.exception.status, statuses.TREE_LOCKED)
             self.assertIn(f"{root} is in use by another install (pid {os.getpid()}: "
                           "slotwright-install -e T1 'My Font.afm')", caught.exception.message)
             # Released: the next one takes it, and an empty tree it made goes.
             self.assertFalse(root.exists())
-            with si.TreeLock(root, wait=0.2):
+            with tree.TreeLock(root, wait=0.2):
                 self.assertTrue((root / "slotwright/.holder").is_file())
             self.assertFalse(root.exists())
 
@@ -434,29 +440,29 @@ class LockTest(unittest.TestCase):
             """)
             result = subprocess.run([sys.executable, "-c", holder])
             self.assertEqual(result.returncode, -signal.SIGKILL)
-            with si.TreeLock(root, wait=0.2):
+            with tree.TreeLock(root, wait=0.2):
                 self.assertTrue((root / "slotwright/.holder").read_text().startswith(f"{os.getpid()}\n"))
 
 
 class SignalTest(unittest.TestCase):
     def setUp(self):
-        previous = {signum: signal.getsignal(signum) for signum in si.INTERRUPTING_SIGNALS}
+        previous = {signum: signal.getsignal(signum) for signum in tree.INTERRUPTING_SIGNALS}
         self.addCleanup(lambda: [signal.signal(s, h) for s, h in previous.items()])
-        si.catch_signals()
+        tree.catch_signals()
 
     def test_a_held_block_runs_to_its_end(self):
         steps = []
-        with self.assertRaises(si.Interrupted) as caught:
-            with si.signals_held():
+        with self.assertRaises(tree.Interrupted) as caught:
+            with tree.signals_held():
                 os.kill(os.getpid(), signal.SIGTERM)
-                with si.signals_held():
+                with tree.signals_held():
                     os.kill(os.getpid(), signal.SIGHUP)
                     steps.append("inner")
                 steps.append("outer")
         self.assertEqual(steps, ["inner", "outer"])
         self.assertEqual(caught.exception.signum, signal.SIGTERM)
         # Outside a held block a signal stops the program where it is.
-        with self.assertRaises(si.Interrupted):
+        with self.assertRaises(tree.Interrupted):
             os.kill(os.getpid(), signal.SIGINT)
             for _ in range(1000):
                 steps.append("after")
@@ -471,10 +477,10 @@ class WriteFailureTest(unittest.TestCase):
             target.symlink_to("/dev/full")
             source = Path(base) / "Font.pfb"
             source.write_bytes(b"x" * 100000)
-            for write in (lambda: si.write_file(target, "text"), lambda: si.copy_file(source, target)):
-                with self.assertRaises(si.InstallError) as caught:
+            for write in (lambda: tree.write_file(target, "text"), lambda: tree.copy_file(source, target)):
+                with self.assertRaises(statuses.InstallError) as caught:
                     write()
-                self.assertEqual(caught.exception.status, si.CANNOT_WRITE)
+                self.assertEqual(caught.exception.status, statuses.CANNOT_WRITE)
                 self.assertEqual(caught.exception.message,
                                  f"{target} cannot be written: the disk is full (No space left on device)")
 
@@ -482,9 +488,9 @@ class WriteFailureTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as base:
             occupied = Path(base) / "occupied"
             occupied.write_text("a file\n")
-            self.assertEqual(si.not_a_directory(occupied / "texmf" / "x"), occupied)
-            self.assertEqual(si.not_a_directory(occupied), occupied)
-            self.assertIsNone(si.not_a_directory(Path(base) / "new" / "texmf"))
+            self.assertEqual(tree.not_a_directory(occupied / "texmf" / "x"), occupied)
+            self.assertEqual(tree.not_a_directory(occupied), occupied)
+            self.assertIsNone(tree.not_a_directory(Path(base) / "new" / "texmf"))
 
 
 class ManifestTest(unittest.TestCase):
@@ -493,15 +499,15 @@ class ManifestTest(unittest.TestCase):
             afm = Path(base) / "Demo-Regular.afm"
             afm.write_text("StartFontMetrics 2.0\nFontName Demo-Regular\nFamilyName Demo\nVersion 001.005\n"
                            "StartCharMetrics 1\nC 65 ; WX 600 ; N A ;\nEndCharMetrics\nEndFontMetrics\n")
-            facts = si.StyleFacts()
-            si.apply_afm_header(facts, si.afm_header(afm.read_text()))
-            member = si.Member("Demo-Regular", facts, "metrics", None, afm, afm_text=afm.read_text())
-            family = si.form_family([member])
+            facts = style.StyleFacts()
+            font_reading.apply_afm_header(facts, afm_files.afm_header(afm.read_text()))
+            member = families.Member("Demo-Regular", facts, "metrics", None, afm, afm_text=afm.read_text())
+            family = families.form_family([member])
             files = {f"{ENC}/b.enc": "2" * 64, f"{ENC}/a.enc": "1" * 64}
-            text = si.manifest_text(family, ["T1", "TS1"], files, "user")
-            self.assertEqual(text, si.manifest_text(family, ["T1", "TS1"], dict(reversed(files.items())), "user"))
+            text = tree.manifest_text(family, ["T1", "TS1"], files, "user")
+            self.assertEqual(text, tree.manifest_text(family, ["T1", "TS1"], dict(reversed(files.items())), "user"))
             manifest = json.loads(text)
-            self.assertEqual(manifest["installer"], si.VERSION)
+            self.assertEqual(manifest["installer"], statuses.VERSION)
             self.assertEqual(manifest["family"], "demo")
             self.assertEqual(manifest["encodings"], ["T1", "TS1"])
             self.assertEqual(list(manifest["files"]), [f"{ENC}/a.enc", f"{ENC}/b.enc"])
@@ -509,7 +515,7 @@ class ManifestTest(unittest.TestCase):
             self.assertEqual(manifest["fonts"], [{
                 "name": "Demo-Regular", "series": "m", "shape": "n", "file": str(afm),
                 "sha256": sha(afm.read_bytes()), "version": "001.005"}])
-            old = si.read_old_install(Path(base), "demo")
+            old = tree.read_old_install(Path(base), "demo")
             self.assertIsNone(old.manifest)
 
     @unittest.skipUnless(importlib.util.find_spec("fontTools"), "fontTools is not installed (python3-fonttools)")
@@ -528,8 +534,8 @@ class ManifestTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as base:
             path = Path(base) / "Demo.ttf"
             builder.save(str(path))
-            member = si.Member("Demo", si.StyleFacts(), "truetype", path)
-            self.assertEqual(si.font_version(member), "Version 2.037;\\nx")
+            member = families.Member("Demo", style.StyleFacts(), "truetype", path)
+            self.assertEqual(tree.font_version(member), "Version 2.037;\\nx")
 
 
 class CommandLineTest(unittest.TestCase):
@@ -543,10 +549,10 @@ class CommandLineTest(unittest.TestCase):
             Path(base, "occupied").write_text("a file\n")
             Path(base, "Quillon-Regular.afm").write_bytes((EXAMPLES / "Quillon-Regular.afm").read_bytes())
             cases = [
-                (["--texmf", ""], si.USAGE, "--texmf is empty"),
-                (["--texmf", "occupied"], si.CANNOT_WRITE, f"{base}/occupied cannot be written: {base}/occupied "
+                (["--texmf", ""], statuses.USAGE, "--texmf is empty"),
+                (["--texmf", "occupied"], statuses.CANNOT_WRITE, f"{base}/occupied cannot be written: {base}/occupied "
                                                            "is not a directory"),
-                (["--texmf", "occupied/texmf"], si.CANNOT_WRITE, f"{base}/occupied/texmf cannot be written: "
+                (["--texmf", "occupied/texmf"], statuses.CANNOT_WRITE, f"{base}/occupied/texmf cannot be written: "
                                                                  f"{base}/occupied is not a directory"),
             ]
             for arguments, status, message in cases:

@@ -255,7 +255,7 @@ def installer_statuses(installer, slotwright, workdir):
     shadowing = tc.fresh_directory(workdir / "shadowing")
     fake_program(shadowing, "kpsewhich", "echo /fake/texmf.cnf; echo /elsewhere/tex/latex/quillon/quillon.sty\n")
     fake_program(fakes, "updmap-user", "exit 0\n")
-    fake_program(fakes, "slotwright", f'[ "$1" = --help ] && exec {slotwright} --help\n'
+    fake_program(fakes, "slotwright", f'[ "$1" = --list-encodings ] && exec {slotwright} --list-encodings\n'
                  "echo 'Quillon-Regular is not found' >&2; exit 3\n")
     path = os.pathsep.join(d for d in os.environ.get("PATH", "").split(os.pathsep)
                            if not (Path(d) / "slotwright").exists())

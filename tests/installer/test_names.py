@@ -5,11 +5,9 @@ PostScript names a map line takes, the generated files with hostile names,
 and the check that no file of the install shadows one TeX finds already
 (with a stand-in kpsewhich, and with the real one where it is installed).
 
-Run: python3 -m unittest installer_names_test  (in this directory)
+Run: python3 -m unittest test_names  (in this directory)
 """
 
-import importlib.machinery
-import importlib.util
 import os
 import random
 import re
@@ -23,11 +21,19 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
-TOOL = Path(__file__).resolve().parents[2] / "tools" / "slotwright-install"
-_loader = importlib.machinery.SourceFileLoader("slotwright_install_names", str(TOOL))
-_spec = importlib.util.spec_from_loader(_loader.name, _loader)
-si = importlib.util.module_from_spec(_spec)
-_loader.exec_module(si)
+ROOT = Path(__file__).resolve().parents[2]
+TOOL = ROOT / "tools" / "slotwright-install"
+sys.path.insert(0, str(ROOT / "installer"))
+from slotwright_install import (  # noqa: E402
+    family as families,
+    install,
+    latex,
+    names as safe_names,
+    proof,
+    status as statuses,
+    style,
+    type1,
+)
 
 HOSTILE = [
     "Evil\n\\input{/etc/hostname}\n%",
@@ -43,8 +49,8 @@ SHOWN = re.compile(r"[ !\"'()*+,\-./0-9:;<=>?@A-Z`a-z|]*")
 
 
 def afm_member(stem, family, font_name="Foo-Regular", kind="type1"):
-    facts = si.StyleFacts(family=family, full_name=f"{family} Regular", font_name=font_name)
-    return si.Member(stem, facts, kind)
+    facts = style.StyleFacts(family=family, full_name=f"{family} Regular", font_name=font_name)
+    return families.Member(stem, facts, kind)
 
 
 def random_texts(count=400, seed=17):
@@ -70,77 +76,77 @@ class ReducingTest(unittest.TestCase):
         ]
         for text, expected in cases:
             with self.subTest(text=text):
-                self.assertEqual(si.shown_text(text), expected)
-        self.assertEqual(len(si.shown_text("x" * 500)), si.SHOWN_TEXT_LIMIT)
+                self.assertEqual(safe_names.shown_text(text), expected)
+        self.assertEqual(len(safe_names.shown_text("x" * 500)), safe_names.SHOWN_TEXT_LIMIT)
 
     def test_shown_text_holds_nothing_tex_acts_on(self):
         for text in random_texts() + HOSTILE:
-            shown = si.shown_text(text)
+            shown = safe_names.shown_text(text)
             self.assertRegex(shown, SHOWN, repr(text))
-            self.assertEqual(si.shown_text(shown), shown, "reducing twice changes nothing")
+            self.assertEqual(safe_names.shown_text(shown), shown, "reducing twice changes nothing")
 
     def test_family_key(self):
         for text, expected in [("Nimbus Roman", "nimbusroman"), ("C059", "c059"), ("lmb10", "lmb10"),
                                ("Éphémère", "ephemere"), ("Evil\n%\\input", "evilinput"),
                                ("\u0428\u0440\u0438\u0444\u0442", ""), ("\u212a", "k"), ("ﬁne", "fine")]:
             with self.subTest(text=text):
-                self.assertEqual(si.family_key(text), expected)
+                self.assertEqual(safe_names.family_key(text), expected)
         for text in random_texts():
-            self.assertRegex(si.family_key(text), r"[a-z0-9]*\Z", repr(text))
+            self.assertRegex(safe_names.family_key(text), r"[a-z0-9]*\Z", repr(text))
 
     def test_command_letters(self):
         for name, expected in [("nimbusroman", "nimbusroman"), ("c059", "czerofivenine"), ("lmb10", "lmbonezero"),
                                ("123", "onetwothree"), ("foo-lf", "foolf")]:
             with self.subTest(name=name):
-                self.assertEqual(si.command_letters(name), expected)
+                self.assertEqual(safe_names.command_letters(name), expected)
         for text in random_texts():
-            letters = si.command_letters(si.family_key(text))
+            letters = safe_names.command_letters(safe_names.family_key(text))
             self.assertTrue(letters == "" or (letters.isascii() and letters.isalpha()), repr(text))
 
     def test_tex_names_and_file_names(self):
         for text in random_texts() + HOSTILE + ["DejaVu\\input{^^2fetc^^2fhostname}"]:
-            self.assertRegex(si.tex_name(text), r"[A-Za-z0-9-]*\Z", repr(text))
-        self.assertEqual(si.tex_name("DejaVu\\input{^^2fetc^^2fhostname}"), "DejaVuinput2fetc2fhostname")
+            self.assertRegex(safe_names.tex_name(text), r"[A-Za-z0-9-]*\Z", repr(text))
+        self.assertEqual(safe_names.tex_name("DejaVu\\input{^^2fetc^^2fhostname}"), "DejaVuinput2fetc2fhostname")
 
     def test_printable_is_one_line(self):
-        self.assertEqual(si.printable("Evil\nx"), "Evil\\nx")
-        self.assertEqual(si.printable("NimbusRoman-Regular"), "NimbusRoman-Regular")
-        self.assertEqual(si.printable("A" * 100), "A" * 80 + "...")
+        self.assertEqual(safe_names.printable("Evil\nx"), "Evil\\nx")
+        self.assertEqual(safe_names.printable("NimbusRoman-Regular"), "NimbusRoman-Regular")
+        self.assertEqual(safe_names.printable("A" * 100), "A" * 80 + "...")
         for text in random_texts():
-            self.assertNotRegex(si.printable(text), r"[\x00-\x1f\x7f\u2028]")
+            self.assertNotRegex(safe_names.printable(text), r"[\x00-\x1f\x7f\u2028]")
 
 
 class PostScriptNameTest(unittest.TestCase):
     def test_safe_names_pass_unchanged(self):
         for name in ("NimbusRoman-Regular", "EBGaramond12-Regular", "Foo.Bar_1+2", "A" * 127):
             with self.subTest(name=name):
-                self.assertEqual(si.postscript_name(afm_member("Foo", "Foo", name)), name)
+                self.assertEqual(safe_names.postscript_name(afm_member("Foo", "Foo", name)), name)
 
     def test_unsafe_names_are_refused_by_name(self):
         for name in ('X" 4 ExtendFont "', "A" * 128, "Foo Bold", "Foo\nBar", "Foo%", "Foo<bar", "Fo\u00f6",
                      "Foo/Bar", "Foo(1)", "Foo{x}"):
-            with self.subTest(name=name), self.assertRaises(si.InstallError) as caught:
-                si.postscript_name(afm_member("Foo", "Foo", name))
-            self.assertEqual(caught.exception.status, si.UNSAFE_NAME)
-            self.assertIn(si.printable(name), caught.exception.message)
+            with self.subTest(name=name), self.assertRaises(statuses.InstallError) as caught:
+                safe_names.postscript_name(afm_member("Foo", "Foo", name))
+            self.assertEqual(caught.exception.status, statuses.UNSAFE_NAME)
+            self.assertIn(safe_names.printable(name), caught.exception.message)
             self.assertNotIn("\n", caught.exception.message)
 
     def test_map_line_takes_no_unsafe_token(self):
         member = afm_member("Foo-Regular", "Foo")
-        si.form_family([member])
-        self.assertEqual(si.map_line(member, "T1", "FooRegularT1"),
+        families.form_family([member])
+        self.assertEqual(latex.map_line(member, "T1", "FooRegularT1"),
                          'Foo-Regular-t1-raw Foo-Regular " FooRegularT1 ReEncodeFont " '
                          "<Foo-Regular-t1.enc <Foo-Regular.pfb")
-        with self.assertRaises(si.InstallError):
-            si.map_line(member, "T1", 'V" 4 ExtendFont "')
+        with self.assertRaises(statuses.InstallError):
+            latex.map_line(member, "T1", 'V" 4 ExtendFont "')
         member.facts.font_name = 'X" 4 ExtendFont "'
-        with self.assertRaises(si.InstallError) as caught:
-            si.map_line(member, "T1", "FooRegularT1")
-        self.assertEqual(caught.exception.status, si.UNSAFE_NAME)
+        with self.assertRaises(statuses.InstallError) as caught:
+            latex.map_line(member, "T1", "FooRegularT1")
+        self.assertEqual(caught.exception.status, statuses.UNSAFE_NAME)
         # A TrueType font's map line does not carry its PostScript name.
         truetype = afm_member("Foo-Regular", "Foo", 'X" 4 ExtendFont "', kind="truetype")
-        si.form_family([truetype])
-        self.assertEqual(si.map_line(truetype, "T1", "V"), "Foo-Regular-t1-raw <Foo-Regular-t1.enc <Foo-Regular.ttf")
+        families.form_family([truetype])
+        self.assertEqual(latex.map_line(truetype, "T1", "V"), "Foo-Regular-t1-raw <Foo-Regular-t1.enc <Foo-Regular.ttf")
 
 
 class GeneratedFilesTest(unittest.TestCase):
@@ -148,25 +154,25 @@ class GeneratedFilesTest(unittest.TestCase):
         members = [afm_member("Evil\n\\input{s}%Regular", family_name, "Evil-Regular"),
                    afm_member("Evil Bold", family_name, "Evil-Bold")]
         members[1].facts.full_name = f"{family_name} Bold"
-        return si.form_family(members)
+        return families.form_family(members)
 
     @staticmethod
     def texts(family):
-        return {"fd": si.fd_text(family, "T1"), "sty": si.sty_text(family, ["T1"], 3),
-                "map": si.map_text(family, ["T1"], {(m.base, "T1"): "V" for m in family.members}),
-                "proof": si.proof_text(family, ["T1"])}
+        return {"fd": latex.fd_text(family, "T1"), "sty": latex.sty_text(family, ["T1"], 3),
+                "map": latex.map_text(family, ["T1"], {(m.base, "T1"): "V" for m in family.members}),
+                "proof": proof.proof_text(family, ["T1"])}
 
     def test_no_code_from_the_names(self):
         plain = {kind: set(re.findall(r"\\[A-Za-z@]+", text))
                  for kind, text in self.texts(self.hostile_family("Plain")).items()}
         for family_name in HOSTILE:
-            if not si.family_key(family_name):
+            if not safe_names.family_key(family_name):
                 continue
             with self.subTest(family=family_name):
                 family = self.hostile_family(family_name)
                 self.assertRegex(family.name, r"[a-z0-9-]+\Z")
                 texts = self.texts(family)
-                command = f"\\{si.command_letters(family.name)}family"
+                command = f"\\{safe_names.command_letters(family.name)}family"
                 for kind, text in texts.items():
                     # The control sequences of a plain family's files, and the family's command.
                     words = set(re.findall(r"\\[A-Za-z@]+", text)) - {command}
@@ -181,9 +187,9 @@ class GeneratedFilesTest(unittest.TestCase):
                 self.assertTrue(lines[0].startswith("% ") and all(l.split()[0].endswith("-t1-raw") for l in lines[1:]))
 
     def test_digits_make_one_name_and_redefine_nothing(self):
-        family = si.form_family([afm_member("C059-Roman", "C059", "C059-Roman")])
+        family = families.form_family([afm_member("C059-Roman", "C059", "C059-Roman")])
         self.assertEqual(family.name, "c059")
-        text = si.sty_text(family, ["T1"])
+        text = latex.sty_text(family, ["T1"])
         self.assertNotRegex(text, r"\\c0")
         self.assertIn("\\@namedef{c059@role}{rm}", text.splitlines())
         self.assertIn("\\expandafter\\renewcommand\\csname\\@nameuse{c059@role}default\\endcsname{c059}",
@@ -197,19 +203,19 @@ class GeneratedFilesTest(unittest.TestCase):
     def test_family_names_refused(self):
         fonts = [afm_member("Foo-Regular", "Foo")]
         for name in ("Evil\nx", "a]b", "x" * 65, "\u0428\u0440\u0438\u0444\u0442"):
-            with self.subTest(name=name), self.assertRaises(si.InstallError) as caught:
-                si.form_family(fonts, family_name=name)
-            self.assertEqual(caught.exception.status, si.NOT_ONE_FAMILY)
+            with self.subTest(name=name), self.assertRaises(statuses.InstallError) as caught:
+                families.form_family(fonts, family_name=name)
+            self.assertEqual(caught.exception.status, statuses.NOT_ONE_FAMILY)
             self.assertNotIn("\n", caught.exception.message)
-        self.assertEqual(si.form_family(fonts, family_name="x" * 64).name, "x" * 64)
+        self.assertEqual(families.form_family(fonts, family_name="x" * 64).name, "x" * 64)
         for family in ("\u0428\u0440\u0438\u0444\u0442", "y" * 65):
-            with self.subTest(family=family), self.assertRaises(si.InstallError) as caught:
-                si.form_family([afm_member("Foo-Regular", family)])
-            self.assertEqual(caught.exception.status, si.NOT_ONE_FAMILY)
+            with self.subTest(family=family), self.assertRaises(statuses.InstallError) as caught:
+                families.form_family([afm_member("Foo-Regular", family)])
+            self.assertEqual(caught.exception.status, statuses.NOT_ONE_FAMILY)
             self.assertIn("--family", caught.exception.message)
-        with self.assertRaises(si.InstallError) as caught:
-            si.form_family([afm_member("F" * 101, "Foo")])
-        self.assertEqual(caught.exception.status, si.UNSAFE_NAME)
+        with self.assertRaises(statuses.InstallError) as caught:
+            families.form_family([afm_member("F" * 101, "Foo")])
+        self.assertEqual(caught.exception.status, statuses.UNSAFE_NAME)
 
     def test_display_is_reduced(self):
         family = self.hostile_family("Evil\n\\input{s}")
@@ -241,18 +247,18 @@ class SameFontTest(unittest.TestCase):
         theirs = pfb((1, self.CLEAR.replace(b"\n", b"\r")), (2, encrypt_eexec(self.PRIVATE, 2)),
                      (1, self.TRAILER.replace(b"\n", b"\r\n")))
         self.assertNotEqual(ours, theirs)
-        self.assertTrue(si.same_font_file(ours, theirs))
+        self.assertTrue(safe_names.same_font_file(ours, theirs))
         other = pfb((1, self.CLEAR), (2, encrypt_eexec(self.PRIVATE.replace(b"8", b"9"), 1)), (1, self.TRAILER))
-        self.assertFalse(si.same_font_file(ours, other))
+        self.assertFalse(safe_names.same_font_file(ours, other))
         more = pfb((1, self.CLEAR), (2, encrypt_eexec(self.PRIVATE, 1)), (1, self.TRAILER + b"(evil) print\n"))
-        self.assertFalse(si.same_font_file(ours, more))
+        self.assertFalse(safe_names.same_font_file(ours, more))
         for damaged in (ours[:20], ours[:-2], b"\x80\x07" + ours[2:], b""):
-            self.assertFalse(si.same_font_file(ours, damaged))
-            self.assertIsNone(si.pfb_segments(damaged))
+            self.assertFalse(safe_names.same_font_file(ours, damaged))
+            self.assertIsNone(type1.pfb_segments(damaged))
 
     def test_other_files_by_their_bytes(self):
-        self.assertTrue(si.same_font_file(b"\x00\x01\x00\x00font", b"\x00\x01\x00\x00font"))
-        self.assertFalse(si.same_font_file(b"\x00\x01\x00\x00font", b"\x00\x01\x00\x00fonT"))
+        self.assertTrue(safe_names.same_font_file(b"\x00\x01\x00\x00font", b"\x00\x01\x00\x00font"))
+        self.assertFalse(safe_names.same_font_file(b"\x00\x01\x00\x00font", b"\x00\x01\x00\x00fonT"))
 
 
 def fake_kpsewhich(bindir, lines):
@@ -281,11 +287,11 @@ class ShadowingTest(unittest.TestCase):
         self.font.write_bytes(b"\x00\x01\x00\x00 a TrueType font")
         member = afm_member("Foo-Regular", "Foo", kind="truetype")
         member.font_path = self.font
-        self.family = si.form_family([member])
+        self.family = families.form_family([member])
 
     def check(self, lines):
         log = fake_kpsewhich(self.bindir, ["/usr/share/texmf/web2c/texmf.cnf"] + lines)
-        installer = si.Installer(si.Options([]))
+        installer = install.Installer(install.Options([]))
         try:
             installer.check_names(self.family, ["T1", "TS1"], self.tree, self.work)
         finally:
@@ -320,29 +326,29 @@ class ShadowingTest(unittest.TestCase):
             (str(other_font), "Foo-Regular.ttf", "rename the font file Foo-Regular.ttf"),
         ]
         for line, name, advice in cases:
-            with self.subTest(line=line), self.assertRaises(si.InstallError) as caught:
+            with self.subTest(line=line), self.assertRaises(statuses.InstallError) as caught:
                 self.check([line])
-            self.assertEqual(caught.exception.status, si.SHADOWS_A_FILE)
+            self.assertEqual(caught.exception.status, statuses.SHADOWS_A_FILE)
             self.assertTrue(caught.exception.message.startswith(f"{name} is found already at {line}:"),
                             caught.exception.message)
             self.assertIn(advice, caught.exception.message)
-        with self.assertRaises(si.InstallError) as caught:
+        with self.assertRaises(statuses.InstallError) as caught:
             self.check([c[0] for c in cases])
         self.assertIn("(and 4 more)", caught.exception.message)
         self.assertEqual(len(caught.exception.details), 4)
 
     def test_a_lookup_that_finds_nothing_at_all_is_no_answer(self):
         fake_kpsewhich(self.bindir, [])
-        with self.assertRaises(si.InstallError) as caught:
-            si.Installer(si.Options([])).check_names(self.family, ["T1"], self.tree, self.work)
-        self.assertEqual(caught.exception.status, si.MISSING_PROGRAM)
+        with self.assertRaises(statuses.InstallError) as caught:
+            install.Installer(install.Options([])).check_names(self.family, ["T1"], self.tree, self.work)
+        self.assertEqual(caught.exception.status, statuses.MISSING_PROGRAM)
 
     def test_unsafe_postscript_name_first(self):
         self.family.members[0].kind = "type1"
         self.family.members[0].facts.font_name = "Foo Regular"
-        with self.assertRaises(si.InstallError) as caught:
+        with self.assertRaises(statuses.InstallError) as caught:
             self.check([])
-        self.assertEqual(caught.exception.status, si.UNSAFE_NAME)
+        self.assertEqual(caught.exception.status, statuses.UNSAFE_NAME)
         self.assertEqual(self.calls, [])
 
 
@@ -357,15 +363,15 @@ class RealKpsewhichTest(unittest.TestCase):
     def test_a_family_named_graphicx(self):
         with tempfile.TemporaryDirectory() as scratch:
             member = afm_member("Foo-Regular", "Graphicx", kind="metrics")
-            family = si.form_family([member])
-            with self.assertRaises(si.InstallError) as caught:
-                si.Installer(si.Options([])).check_names(family, ["T1"], Path(scratch) / "texmf", Path(scratch))
+            family = families.form_family([member])
+            with self.assertRaises(statuses.InstallError) as caught:
+                install.Installer(install.Options([])).check_names(family, ["T1"], Path(scratch) / "texmf", Path(scratch))
             found = kpsewhich_first("graphicx.sty")
-            self.assertEqual(caught.exception.status, si.SHADOWS_A_FILE)
+            self.assertEqual(caught.exception.status, statuses.SHADOWS_A_FILE)
             self.assertIn(f"graphicx.sty is found already at {found}", caught.exception.message)
             # The same family under another name is free.
-            family = si.form_family([afm_member("Foo-Regular", "Graphicx", kind="metrics")], family_name="Grafix Test")
-            si.Installer(si.Options([])).check_names(family, ["T1"], Path(scratch) / "texmf", Path(scratch))
+            family = families.form_family([afm_member("Foo-Regular", "Graphicx", kind="metrics")], family_name="Grafix Test")
+            install.Installer(install.Options([])).check_names(family, ["T1"], Path(scratch) / "texmf", Path(scratch))
 
 
 if __name__ == "__main__":

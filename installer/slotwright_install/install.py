@@ -1,0 +1,809 @@
+"""The install sequence: the fonts read, the encodings chosen, the encoding
+files, metrics and virtual fonts made, the LaTeX files written, and the
+tree replaced."""
+
+import contextlib
+import os
+import pickle
+import select
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+from dataclasses import dataclass, field
+from pathlib import Path
+
+from .afm import afm_for_metrics, afm_glyph_names, afm_header, afm_kerning_pairs
+from .encodings import DEFAULT_THRESHOLD, choose_encodings, parse_encoding_list
+from .family import form_family
+from .fonts import (
+    _FontReading,
+    apply_afm_header,
+    pair_inputs,
+    read_font_file,
+    read_member,
+    sfnt_kerning_pairs,
+)
+from .latex import fd_text, map_text, shape_order, sty_text, ts1_subset
+from .names import (
+    check_postscript_names,
+    fd_file_name,
+    font_file_name,
+    names_found_by_tex,
+    own_path,
+    printable,
+    raw_font_name,
+    same_font_file,
+    tex_font_name,
+)
+from .program import coverage_report, encoding_vector, find_slotwright, supported_encodings
+from .proof import proof_text
+from .sfnt import SfntFont
+from .status import (
+    OUT_OF_RESOURCES,
+    BAD_ENCODINGS,
+    BAD_FONT,
+    CANNOT_WRITE,
+    DONE,
+    FONT_TOOL_FAILED,
+    INSTALLED_INCOMPLETE,
+    InstallError,
+    MAP_NOT_ENABLED,
+    MISSING_PROGRAM,
+    PROGRAM,
+    PROOF_FAILED,
+    SHADOWS_A_FILE,
+    SLOTWRIGHT_FAILED,
+    TREE_LOCKED,
+)
+from .tools import missing_programs, run_tool
+from .tree import (
+    JOURNAL_NAME,
+    OWN_DIRECTORY,
+    STAGING_PREFIX,
+    TDS_DIRECTORIES,
+    TreeLock,
+    WRITE_ERRORS,
+    copy_file,
+    file_sha256,
+    manifest_path,
+    manifest_text,
+    not_a_directory,
+    plan_tree_update,
+    read_old_install,
+    recover_tree,
+    replace_family_files,
+    signals_held,
+    test_pause,
+    write_atomically,
+    write_failure,
+    write_file,
+)
+from .type1 import raw_type1_to_pfb, type1_kind
+
+
+@dataclass
+class Options:
+    fonts: list
+    encodings: list = None
+    threshold: float = DEFAULT_THRESHOLD
+    family: str = None
+    series: list = field(default_factory=list)
+    shapes: list = field(default_factory=list)
+    texmf: str = "texmf"
+    user: bool = False
+    proof: bool = False
+    keep: bool = False
+    jobs: int = 1
+
+
+class _Output:
+    """Standard output, which a reader may close (slotwright-install ... |
+    head -2): from then on the lines go nowhere and the install goes on."""
+    closed = False
+    # In a process that converts fonts for the installer, the lines it
+    # would say, which the installer says in the fonts' order.
+    kept = None
+
+
+def say(text=""):
+    if _Output.kept is not None:
+        _Output.kept.append(text)
+        return
+    if _Output.closed:
+        return
+    try:
+        print(text, flush=True)
+    except BrokenPipeError:
+        _Output.closed = True
+        # What is still buffered would fail again when Python exits.
+        nowhere = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(nowhere, sys.stdout.fileno())
+        os.close(nowhere)
+
+
+class Installer:
+    def __init__(self, options):
+        self.options = options
+        self.scratch = None
+        self.tree_root = None
+        self.family_name = None
+        self.installed = False      # the tree holds the new files
+
+    def run(self):
+        options = self.options
+        slotwright = find_slotwright()
+        if not slotwright:
+            raise InstallError(MISSING_PROGRAM, "slotwright is not found: install it, or set SLOTWRIGHT to the program")
+        pairs = pair_inputs(options.fonts)
+        members = [read_member(font, afm) for font, afm in pairs]
+        family = form_family(members, options.family, options.series, options.shapes)
+
+        needed = ["afm2tfm", "vptovf", "kpsewhich"]
+        if any(m.kind == "truetype" and m.afm_path is None for m in members):
+            needed.append("ttf2afm")
+        if any(m.kind == "cff" for m in members):
+            needed += ["cfftot1", "t1rawafm"]
+        if any(m.kind == "type1" and m.afm_path is None for m in members):
+            needed.append("t1rawafm")
+        if options.proof:
+            needed.append("pdflatex")
+        if options.user:
+            needed.append("updmap-user")
+        missing = missing_programs(dict.fromkeys(needed))
+        if missing:
+            raise InstallError(MISSING_PROGRAM, "a program is missing: " + "; ".join(missing))
+        lacking = [m for m in members if m.kind == "metrics"]
+        if lacking and options.proof:
+            raise InstallError(BAD_FONT, "--proof needs the font files, and none is found for "
+                               + ", ".join(m.stem for m in lacking))
+
+        tree_root = self.target_tree()
+        blocking = not_a_directory(tree_root)
+        if blocking is not None:
+            raise InstallError(CANNOT_WRITE, f"{tree_root} cannot be written: {blocking} is not a directory")
+        self.tree_root, self.family_name = tree_root, family.name
+        own = tree_root / OWN_DIRECTORY
+        if own.is_dir() and any(p.name == JOURNAL_NAME or p.name.startswith(STAGING_PREFIX) for p in own.iterdir()):
+            # A crashed run's move is put right before anything reads the
+            # tree; a running one's journal is its own business.
+            try:
+                with TreeLock(tree_root, wait=0):
+                    done = recover_tree(tree_root)
+                if done:
+                    say(done)
+            except InstallError as error:
+                if error.status != TREE_LOCKED:
+                    raise
+        # An earlier version moved a family's old directories aside into
+        # such a directory, and left it there when interrupted.
+        aside = sorted(p.name for p in tree_root.glob(f".{PROGRAM}-*")) if tree_root.is_dir() else []
+        if aside:
+            say(f"{tree_root} holds {', '.join(aside)}, left by an interrupted install of an earlier version "
+                "(the files it had moved aside); this run leaves it alone")
+        try:
+            with signals_held():
+                try:
+                    self.scratch = Path(tempfile.mkdtemp(prefix=f"{PROGRAM}-"))
+                except OSError as error:
+                    raise InstallError(CANNOT_WRITE, f"no scratch directory can be made in "
+                                       f"{tempfile.gettempdir()}: {error.strerror}") from None
+            return self.build(slotwright, family, tree_root)
+        except OSError as error:
+            if self.installed:
+                raise InstallError(INSTALLED_INCOMPLETE, f"{family.name} is installed into {tree_root}, but "
+                                   f"{write_failure(error.filename or 'the output', error)}") from None
+            # Only the scratch directory was written: the tree is as it was.
+            name = error.filename
+            if name and not str(name).startswith(str(self.scratch)) and error.errno not in WRITE_ERRORS:
+                raise InstallError(CANNOT_WRITE, f"{name} cannot be read: {error.strerror}") from None
+            raise InstallError(CANNOT_WRITE, write_failure(name or self.scratch, error)) from None
+        finally:
+            with signals_held():
+                if self.scratch is None:
+                    pass
+                elif options.keep:
+                    print(f"{PROGRAM}: the scratch directory is {self.scratch}", file=sys.stderr)
+                else:
+                    shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def after_interrupt(self):
+        """What a signal left: the tree is the old one or the new one."""
+        if self.installed:
+            return (f"{self.family_name} is installed into {self.tree_root}; what follows the install "
+                    "(the proof, ls-R, the map) may not be done")
+        if self.tree_root is not None:
+            return f"nothing is installed: {self.tree_root} is as it was"
+        return "nothing is installed"
+
+    def target_tree(self):
+        if not self.options.user:
+            return Path(self.options.texmf).absolute()
+        out, _ = run_tool("kpsewhich", ["kpsewhich", "-var-value", "TEXMFHOME"], os.getcwd(), MAP_NOT_ENABLED,
+                          "on -var-value TEXMFHOME")
+        value = out.strip()
+        if not value or any(c in value for c in "{},;:!") and not re.fullmatch(r"[A-Za-z]:[^;{},!]*", value):
+            raise InstallError(MAP_NOT_ENABLED, f"TEXMFHOME is {value!r}, not one directory: give the tree with --texmf")
+        return Path(os.path.expanduser(value)).absolute()
+
+    def build(self, slotwright, family, tree_root):
+        options = self.options
+        work = self.scratch / "work"
+        tree = self.scratch / "texmf"
+        work.mkdir()
+        known = supported_encodings(slotwright, work)
+
+        count = len(family.members)
+        say(f"family {family.name} ({family.display}), {count} font{'s' if count != 1 else ''}:")
+        for member in family.members:
+            size = f", sizes {member.sizes[1]:g}-{member.sizes[2]:g} pt" if member.sizes else ""
+            source = member.font_path.name if member.font_path else f"{member.afm_path.name}, no font file"
+            say(f"  {member.label:32} {member.series}/{member.shape}{size}  ({source})")
+        # Checked again once the metrics are made: a font file without an
+        # AFM names itself only in the AFM made of it.
+        check_postscript_names(family)
+        for member in family.members:
+            self.prepare_afm(member, work)
+
+        coverage = self.coverage(slotwright, family, work, required=options.encodings is None)
+        if options.encodings is None:
+            regular = [m.label for m in family.members if (m.series, m.shape) == ("m", "n")]
+            latex_knows = None
+            if shutil.which("kpsewhich"):
+                latex_knows = lambda encoding: self.kpsewhich(f"{encoding.lower()}enc.def")
+            encodings, reasons = choose_encodings(coverage, known, options.threshold, regular, latex_knows)
+            say(f"encodings whose slots {'the regular font fills' if len(regular) == 1 else 'the fonts fill'} "
+                f"to at least {options.threshold:g}% with its own glyphs:")
+            for encoding, taken, reason in reasons:
+                say(f"  {encoding:6} {'chosen' if taken else 'left out'}: {reason}")
+            if not encodings:
+                raise InstallError(BAD_ENCODINGS, f"no TeX encoding reaches {options.threshold:g}%: "
+                                   "name the encodings with -e, or lower --threshold")
+        else:
+            encodings = parse_encoding_list(options.encodings, known)
+            say(f"encodings: {', '.join(encodings)} (as named with -e)")
+
+        self.check_names(family, encodings, tree_root, work)
+
+        vectors, vector_names, filled = {}, {}, {}
+        directories = {key: tree / value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
+        conversions = self.convert_fonts(family.members, (slotwright, encodings, work, directories))
+        try:
+            self.say_conversions(family, encodings, coverage, conversions, vectors, vector_names, filled)
+        finally:
+            conversions.close()
+
+        ts1 = ts1_subset([vectors[(m.base, "TS1")] for m in family.members]) if "TS1" in encodings else None
+        if ts1:
+            say(f"  TS1: the fonts lack symbols of LaTeX's TS1 sub-encoding {ts1}; LaTeX takes the symbols of "
+                f"sub-encodings up to {ts1} from its default family (\\UseTextSymbol{{TS1}} takes them from this one)")
+        write_file(directories["map"] / f"{family.name}.map", map_text(family, encodings, vector_names))
+        for encoding in encodings:
+            write_file(directories["latex"] / fd_file_name(family, encoding), fd_text(family, encoding))
+        write_file(directories["latex"] / f"{family.name}.sty", sty_text(family, encodings, ts1))
+
+        proof = None
+        if options.proof:
+            proof = self.make_proof(family, encodings, tree)
+        test_pause("built")
+
+        with TreeLock(tree_root):
+            test_pause("locked")
+            done = recover_tree(tree_root)
+            if done:
+                say(done)
+            old, plan, written = self.move_into_place(family, encodings, tree, tree_root)
+            # From here on the tree is the new one: a failure says so.
+            proof_failure = None
+            if proof is not None:
+                target = self.proof_directory(tree_root)
+                try:
+                    for path in proof:
+                        shutil.copyfile(path, target / path.name)
+                    say(f"proof: {target / proof[-1].name}")
+                except OSError as error:
+                    proof_failure = InstallError(INSTALLED_INCOMPLETE, f"{family.name} is installed into {tree_root}, "
+                                                 f"but its proof is not: {write_failure(target / path.name, error)}")
+
+            self.summary(family, encodings, filled, coverage, written, tree_root)
+            self.report_changes(old, plan, tree_root)
+            test_pause("installed")
+            try:
+                self.enable_map(family, tree_root)
+            except InstallError as error:
+                if options.user and old.map_state != "user":
+                    self.record_map_state(family, encodings, tree, tree_root, "none")
+                if proof_failure is not None:
+                    error.details.append(proof_failure.message)
+                raise
+            if proof_failure is not None:
+                raise proof_failure
+        return DONE
+
+    def check_names(self, family, encodings, tree_root, work):
+        """Before any font is made: the PostScript names the map gives dvips
+        are safe tokens, and no file of the install has a name TeX finds
+        elsewhere too (the family's own directories in this tree aside), for
+        one of the two would hide the other in every document."""
+        check_postscript_names(family)
+        names = names_found_by_tex(family, encodings)
+        found = self.kpsewhich_all([name for name, _ in names], tree_root, work)
+        own = [os.path.realpath(tree_root / pattern.format(family=family.name)) for pattern in TDS_DIRECTORIES.values()]
+        conflicts = []
+        for name, member in names:
+            for path in found.get(name.lower(), []):
+                if own_path(path, own):
+                    continue
+                if member is not None and name == font_file_name(member) and self.installs_font(member, work, path):
+                    continue
+                conflicts.append((name, member, path))
+        if not conflicts:
+            return
+        name, member, path = conflicts[0]
+        if member is None:
+            advice = "give the family another name with --family NAME"
+        else:
+            source = member.font_path or member.afm_path
+            advice = f"rename the font file {printable(source.name)} (the TeX font names are made of it)"
+        more = f" (and {len(conflicts) - 1} more)" if len(conflicts) > 1 else ""
+        raise InstallError(SHADOWS_A_FILE, f"{name} is found already at {printable(path, 200)}{more}: installing "
+                           f"{family.name} would hide it, or be hidden by it, in every document; {advice}",
+                           [f"also {n} at {printable(p, 200)}" for n, _, p in conflicts[1:11]])
+
+    def kpsewhich_all(self, names, tree_root, work):
+        """lower-cased name -> every file kpsewhich -all finds of that name,
+        the target tree as TEXMFHOME; one run for all names. texmf.cnf, which
+        every TeX installation has, is looked up with them: a run that finds
+        not even it cannot tell what is there."""
+        lookup = work / "lookup"
+        # Empty: kpsewhich looks in the current directory first.
+        lookup.mkdir(exist_ok=True)
+        command = ["kpsewhich", "-all", "texmf.cnf"] + names
+        try:
+            result = subprocess.run(command, cwd=lookup, env={**os.environ, "TEXMFHOME": str(tree_root)},
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        except OSError as error:
+            raise InstallError(MISSING_PROGRAM, f"kpsewhich cannot be run ({error.strerror}) to look for the "
+                               "names of the files to install") from None
+        wanted = {name.lower() for name in names}
+        found, probe = {}, False
+        for line in result.stdout.decode("utf-8", "surrogateescape").splitlines():
+            key = os.path.basename(line).lower()
+            probe = probe or key == "texmf.cnf"
+            if key in wanted:
+                found.setdefault(key, []).append(line)
+        if not probe:
+            lines = result.stderr.decode("utf-8", "replace").splitlines()[-5:]
+            raise InstallError(MISSING_PROGRAM, "kpsewhich finds not even texmf.cnf: the names of the files to "
+                               "install cannot be looked for", ["command: kpsewhich -all texmf.cnf ..."] + lines)
+        return found
+
+    def installs_font(self, member, work, path):
+        """Whether the font file at `path` holds the font this install puts
+        under its name."""
+        try:
+            if member.kind == "cff":
+                ours = (work / member.base / "made.pfb").read_bytes()
+            else:
+                ours = member.font_path.read_bytes()
+                if member.kind == "type1" and type1_kind(ours[:65536]) != "pfb":
+                    ours = raw_type1_to_pfb(ours)
+            theirs = Path(path).read_bytes()
+        except (OSError, ValueError):
+            return False
+        return same_font_file(ours, theirs)
+
+    def prepare_afm(self, member, work):
+        """The AFM afm2tfm and slotwright read: the one given, or one made of
+        the font file; the font's own ligatures left out; the kerning of a
+        TrueType or OpenType font added."""
+        member_dir = work / member.base
+        member_dir.mkdir()
+        if member.afm_path is not None:
+            text = member.afm_path.read_text(encoding="latin-1")
+        elif member.kind == "truetype":
+            run_tool("ttf2afm", ["ttf2afm", "-o", "made.afm", str(member.font_path.absolute())], member_dir,
+                     FONT_TOOL_FAILED, f"on {member.font_path}")
+            text = (member_dir / "made.afm").read_text(encoding="latin-1")
+            if all(re.fullmatch(r"index\d+", name) for name in afm_glyph_names(text)):
+                # Glyphs without names: slotwright names them uniXXXX from
+                # the cmap, as ttf2afm -u does, and afm2tfm must find them.
+                run_tool("ttf2afm", ["ttf2afm", "-u", "-o", "made.afm", str(member.font_path.absolute())],
+                         member_dir, FONT_TOOL_FAILED, f"on {member.font_path}")
+                text = (member_dir / "made.afm").read_text(encoding="latin-1")
+        elif member.kind == "cff":
+            run_tool("cfftot1", ["cfftot1", str(member.font_path.absolute()), "made.pfb"], member_dir,
+                     FONT_TOOL_FAILED, f"on {member.font_path}")
+            run_tool("t1rawafm", ["t1rawafm", "made.pfb", "made.afm"], member_dir, FONT_TOOL_FAILED,
+                     f"on the .pfb cfftot1 made of {member.font_path}")
+            text = (member_dir / "made.afm").read_text(encoding="latin-1")
+        else:
+            source = member.font_path.absolute()
+            run_tool("t1rawafm", ["t1rawafm", str(source), "made.afm"], member_dir, FONT_TOOL_FAILED, f"on {source}")
+            text = (member_dir / "made.afm").read_text(encoding="latin-1")
+        header = afm_header(text)
+        apply_afm_header(member.facts, header)
+        member.afm_text = text
+        member.glyphs = afm_glyph_names(text)
+        if not member.glyphs:
+            raise InstallError(BAD_FONT, f"{member.afm_path or member.font_path}: the metrics name no glyphs")
+        (member_dir / f"{member.base}.afm").write_text(afm_for_metrics(text), encoding="latin-1")
+
+    def slotwright_input(self, member, where):
+        """What slotwright reads of a font, in `where`: the font file itself
+        (a link to it named after the font), so that its own cmap decides
+        which glyph is which character; the AFM file where the user gave one,
+        or there is no font file."""
+        if member.font_path is None or member.afm_path is not None:
+            return f"{member.base}.afm"
+        link = where / f"{member.base}{member.font_path.suffix}"
+        if not link.is_symlink():
+            link.symlink_to(member.font_path.absolute())
+        return link.name
+
+    def coverage(self, slotwright, family, work, required):
+        """font label -> coverage rows; empty when the report is not needed
+        and this slotwright cannot give it."""
+        result = {}
+        for member in family.members:
+            where = work / member.base
+            font = self.slotwright_input(member, where)
+            try:
+                result[member.label] = coverage_report(slotwright, font, where, member.label)
+            except InstallError as error:
+                if not required:
+                    return {}
+                raise InstallError(BAD_ENCODINGS, "the encodings cannot be chosen: slotwright gives no "
+                                   "coverage report (--coverage=tsv); name them with -e", error.details) from None
+            except ValueError as error:
+                if not required:
+                    return {}
+                raise InstallError(BAD_ENCODINGS, f"slotwright's coverage report of {member.label} cannot be "
+                                   f"read: {error}; name the encodings with -e",
+                                   [f"command: {slotwright} {font} --coverage=tsv"]) from None
+        return result
+
+    def say_conversions(self, family, encodings, coverage, conversions, vectors, vector_names, filled):
+        """Says what each font became, in the fonts' order, as it is done;
+        keeps its vectors and their names and how many slots they fill."""
+        for member, (made, lines) in zip(family.members, conversions):
+            for encoding, (vector_name, vector, kern_count) in zip(encodings, made):
+                vectors[(member.base, encoding)] = vector
+                vector_names[(member.base, encoding)] = vector_name
+                filled[(member.base, encoding)] = sum(1 for n in vector if n != ".notdef")
+                slots = coverage.get(member.label, {}).get(encoding, (256,))[0]
+                say(f"  {member.label:32} {encoding:6} {member.series}/{member.shape}: "
+                    f"{filled[(member.base, encoding)]} of {slots} slots, {kern_count} kerning pairs "
+                    f"-> {tex_font_name(member, encoding)}")
+            for line in lines:
+                say(line)
+            if member.kind == "metrics":
+                say(f"  {member.label}: no font file found; the map names {font_file_name(member)}, "
+                    f"to be put into {TDS_DIRECTORIES['type1'].format(family=family.name)}/")
+
+    def convert_fonts(self, members, jobs):
+        """For each member in turn, what convert_font gives: in up to
+        --jobs processes at once, each font read once."""
+        processes = min(self.options.jobs, len(members))
+        if processes <= 1:
+            for member in members:
+                yield self.convert_font(member, *jobs)
+            return
+        yield from _Conversions(self, members, jobs, processes).in_order()
+
+    def convert_font(self, member, slotwright, encodings, work, directories):
+        """The encoding file, raw TeX font and virtual font of one font in
+        every encoding, its font file placed: ([(vector name, vector, kerning
+        pairs)] in the encodings' order, the lines it had to say). The font's
+        kerning is read once, among the glyphs any of the encodings places."""
+        where = work / member.base
+        lines = []
+        vectors = []
+        for encoding in encodings:
+            name = tex_font_name(member, encoding)
+            _, vector_name, vector = encoding_vector(slotwright, self.slotwright_input(member, where), encoding,
+                                                     where, f"{name}.enc", member.label)
+            unknown = sorted(set(vector) - set(member.glyphs) - {".notdef"})
+            if unknown:
+                raise InstallError(SLOTWRIGHT_FAILED, f"{name}.enc names glyphs that the metrics of {member.label} "
+                                   f"lack, which afm2tfm would drop: {' '.join(unknown[:8])}")
+            vectors.append((vector_name, vector))
+        pairs = None
+        if afm_kerning_pairs(member.afm_text) == 0 and member.kind in ("truetype", "cff"):
+            placed = set().union(*(vector for _, vector in vectors))
+            pairs = self.sfnt_kerning(member, placed, lines)
+        made = []
+        for encoding, (vector_name, vector) in zip(encodings, vectors):
+            placed = set(vector)
+            wanted = None if pairs is None else [p for p in pairs if p[0] in placed and p[1] in placed]
+            made.append((vector_name, vector, self.make_font(member, encoding, where, directories, wanted)))
+        if member.kind != "metrics":
+            self.place_font_file(member, work, directories)
+        return made, lines
+
+    def make_font(self, member, encoding, where, directories, sfnt_pairs):
+        """The raw TeX font and the virtual font of one font in one encoding
+        from its .enc in `where`; `sfnt_pairs` the kerning of a TrueType or
+        OpenType font between the glyphs of the encoding (None: the AFM's
+        own). The number of kerning pairs written."""
+        name = tex_font_name(member, encoding)
+        raw = raw_font_name(member, encoding)
+        afm = f"{member.base}.afm"
+        if sfnt_pairs is None:
+            text = afm_for_metrics(member.afm_text)
+        else:
+            text = afm_for_metrics(member.afm_text, sfnt_pairs)
+        (where / afm).write_text(text, encoding="latin-1")
+        run_tool("afm2tfm", ["afm2tfm", afm, "-T", f"{name}.enc", "-u", "-v", f"{name}.vpl", f"{raw}.tfm"],
+                 where, FONT_TOOL_FAILED, f"on {member.label} in {encoding}")
+        run_tool("vptovf", ["vptovf", f"{name}.vpl", f"{name}.vf", f"{name}.tfm"], where, FONT_TOOL_FAILED,
+                 f"on {member.label} in {encoding}")
+        for source, key in ((f"{name}.enc", "enc"), (f"{raw}.tfm", "tfm"), (f"{name}.tfm", "tfm"), (f"{name}.vf", "vf")):
+            copy_file(where / source, directories[key] / source)
+        return len(re.findall(r"\(KRN ", (where / f"{name}.vpl").read_text(encoding="latin-1")))
+
+    def sfnt_kerning(self, member, glyphs, lines):
+        """The kerning pairs of a TrueType or OpenType font among the glyphs
+        of an encoding, named as the AFM names them."""
+        data = read_font_file(member.font_path)
+        pairs = None
+        try:
+            with _FontReading(member.font_path):
+                sfnt = SfntFont(data)
+                if member.kind == "cff":
+                    names = sfnt.cff_glyph_names()
+                else:
+                    # ttf2afm writes the glyphs in glyph index order, named
+                    # as pdfTeX finds them.
+                    names = member.glyphs
+                    if len(names) != sfnt.glyph_count():
+                        return []
+            pairs = sfnt_kerning_pairs(data, names, glyphs - {".notdef"}, member.font_path)
+        except InstallError as error:
+            if error.status != BAD_FONT:
+                raise
+        if pairs is None:
+            lines.append(f"  {member.label}: the kerning of the font cannot be read; its TeX fonts have none")
+            return []
+        return pairs
+
+    def place_font_file(self, member, work, directories):
+        target_name = font_file_name(member)
+        if member.kind == "truetype":
+            copy_file(member.font_path, directories["truetype"] / target_name)
+        elif member.kind == "cff":
+            copy_file(work / member.base / "made.pfb", directories["type1"] / target_name)
+        else:
+            data = read_font_file(member.font_path)
+            if type1_kind(data[:65536]) != "pfb":
+                try:
+                    data = raw_type1_to_pfb(data)
+                except ValueError:
+                    raise InstallError(BAD_FONT, f"{member.font_path}: a Type 1 font without its eexec part") from None
+            write_file(directories["type1"] / target_name, data)
+
+    def make_proof(self, family, encodings, tree):
+        """Compiles the proof document against the new tree alone; returns
+        the .tex and .pdf files."""
+        proof_dir = self.scratch / "proof"
+        proof_dir.mkdir()
+        known = []
+        for encoding in encodings:
+            if self.kpsewhich(f"{encoding.lower()}enc.def"):
+                known.append(encoding)
+            else:
+                say(f"proof: LaTeX has no {encoding.lower()}enc.def here; {encoding} is left out of the proof")
+        if not known:
+            return None
+        name = f"{family.name}-proof"
+        write_file(proof_dir / f"{name}.tex", proof_text(family, known))
+        env = {"TEXMFHOME": str(tree), "max_print_line": "10000"}
+        command = ["pdflatex", "-interaction=nonstopmode", "-halt-on-error", f"{name}.tex"]
+        result = subprocess.run(command, cwd=proof_dir, env={**os.environ, **env}, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        log = proof_dir / f"{name}.log"
+        log_text = log.read_text(encoding="latin-1") if log.is_file() else ""
+        errors = [l for l in log_text.splitlines() if l.startswith("!")]
+        pdf = proof_dir / f"{name}.pdf"
+        if result.returncode != 0 or errors or not pdf.is_file():
+            lines = errors or result.stdout.decode("utf-8", "replace").splitlines()[-15:]
+            raise InstallError(PROOF_FAILED, f"pdflatex failed on the proof (exit status {result.returncode})",
+                               [f"command: {' '.join(command)}  (TEXMFHOME={tree})"] + lines[:20])
+        return [proof_dir / f"{name}.tex", pdf]
+
+    def kpsewhich(self, name):
+        if shutil.which("kpsewhich") is None:
+            return True
+        result = subprocess.run(["kpsewhich", name], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                stdin=subprocess.DEVNULL)
+        return result.returncode == 0 and result.stdout.strip()
+
+    def proof_directory(self, tree_root):
+        return Path.cwd() if self.options.user else tree_root.parent
+
+    def move_into_place(self, family, encodings, tree, tree_root):
+        """Puts the family's new files and its manifest into the tree and
+        removes the files of its earlier install that this one no longer
+        writes, as one step; no file the installer did not write is removed.
+        Returns the earlier install, the plan and the files written,
+        relative to the tree. The tree's lock must be held."""
+        new_files = {str(p.relative_to(tree)): file_sha256(p) for p in sorted(tree.rglob("*")) if p.is_file()}
+        old = read_old_install(tree_root, family.name)
+        plan = plan_tree_update(tree_root, family.name, new_files, old)
+        map_state = "user" if self.options.user else "none"
+        manifest = manifest_text(family, encodings, new_files, map_state)
+        replace_family_files(tree_root, family.name, tree, manifest, plan, self.mark_installed)
+        return old, plan, sorted(new_files)
+
+    def mark_installed(self):
+        self.installed = True
+
+    def record_map_state(self, family, encodings, tree, tree_root, map_state):
+        """Rewrites the manifest with how the map is enabled after all."""
+        new_files = {str(p.relative_to(tree)): file_sha256(p) for p in sorted(tree.rglob("*")) if p.is_file()}
+        try:
+            write_atomically(manifest_path(tree_root, family.name),
+                             manifest_text(family, encodings, new_files, map_state))
+        except OSError as error:
+            say(f"  {write_failure(manifest_path(tree_root, family.name), error)}")
+
+    def report_changes(self, old, plan, tree_root):
+        """What the install did to files it had not written, or to those of
+        the earlier install that this one no longer writes."""
+        def listed(paths):
+            shown = ", ".join(paths[:3])
+            return (f"{len(paths)} file{'s' if len(paths) != 1 else ''} " + shown
+                    + (f" and {len(paths) - 3} more" if len(paths) > 3 else ""))
+        if old.note:
+            say(f"  {old.note}")
+        if plan.remove:
+            say(f"  removed the earlier install's {listed(plan.remove)}, which this one does not write")
+        if plan.replaced_foreign:
+            say(f"  replaced {listed(plan.replaced_foreign)}, which the installer had not written")
+        if plan.kept_foreign:
+            say(f"  kept {listed(plan.kept_foreign)}, which the installer did not write")
+        if plan.kept_changed:
+            say(f"  kept the earlier install's {listed(plan.kept_changed)}, changed since")
+
+    def summary(self, family, encodings, filled, coverage, written, tree_root):
+        say(f"installed {family.name} ({family.display}) into {tree_root}:")
+        width = max(len(m.label) for m in family.members)
+        header = f"  {'font':{width}}  {'series/shape':12}" + "".join(f"  {e:>9}" for e in encodings)
+        say(header)
+        for member in sorted(family.members, key=lambda m: shape_order((m.series, m.shape)) + (m.base,)):
+            cells = []
+            for encoding in encodings:
+                slots = coverage.get(member.label, {}).get(encoding, (None,))[0]
+                count = filled[(member.base, encoding)]
+                cells.append(f"{count}/{slots}" if slots else f"{count}")
+            say(f"  {member.label:{width}}  {member.series + '/' + member.shape:12}" + "".join(f"  {c:>9}" for c in cells))
+        directories = {}
+        for path in written:
+            directories.setdefault(str(Path(path).parent), []).append(path)
+        say(f"  (slots filled{', of those the encoding fills' if coverage else ''}); {len(written)} files written:")
+        for directory, files in sorted(directories.items()):
+            kinds = sorted({Path(f).suffix for f in files})
+            say(f"    {directory}/: {len(files)} ({' '.join(kinds)})")
+        order = [e for e in encodings if e != "T1"] + (["T1"] if "T1" in encodings else [])
+        say(f"use it: \\usepackage[{','.join(order)}]{{fontenc}}\\usepackage{{{family.name}}}"
+            f"   (options rm, sf, tt; default {family.role})")
+
+    def enable_map(self, family, tree_root):
+        """With --user the map is enabled for dvips and dvipdfmx; else the
+        command that does so is printed. pdfLaTeX loads it through the .sty."""
+        ls_r = tree_root / "ls-R"
+        if ls_r.is_file():
+            if shutil.which("mktexlsr") is None:
+                raise InstallError(MAP_NOT_ENABLED, f"{tree_root} has an ls-R file, and mktexlsr is missing to renew it")
+            run_tool("mktexlsr", ["mktexlsr", str(tree_root)], tree_root, MAP_NOT_ENABLED,
+                     f"on {tree_root} (the family is installed, but ls-R is not renewed)")
+        command = ["updmap-user", "--enable", f"Map={family.name}.map"]
+        if self.options.user:
+            run_tool("updmap-user", command, os.getcwd(), MAP_NOT_ENABLED,
+                     "(the family is installed, but its map is not enabled for dvips and dvipdfmx)")
+            say(f"map enabled: {' '.join(command)}")
+        else:
+            say(f"the tree is used with TEXMFHOME={tree_root} (or by copying it into a TeX tree);")
+            say(f"pdfLaTeX loads the map through {family.name}.sty; for dvips and dvipdfmx enable it once with:")
+            say(f"  TEXMFHOME={tree_root} {' '.join(command)}")
+
+
+class _Conversions:
+    """The fonts converted in forked processes of their own, at most
+    `processes` at once, each sending its outcome back through a pipe. Plain
+    fork, pipes and waitpid rather than a pool: a signal turned into an
+    exception at any step leaves nothing locked, and the processes still
+    running are ended and waited for."""
+
+    def __init__(self, installer, members, jobs, processes):
+        self.installer, self.members, self.jobs, self.processes = installer, members, jobs, processes
+        self.running = {}    # read end of the pipe -> (pid, index, bytes read)
+        self.outcomes = {}   # index -> ("done", value) or ("raised", error)
+
+    def in_order(self):
+        waiting, given = 0, 0
+        try:
+            while given < len(self.members):
+                while len(self.running) < self.processes and waiting < len(self.members):
+                    self.start(waiting)
+                    waiting += 1
+                while given in self.outcomes:
+                    outcome, value = self.outcomes.pop(given)
+                    if outcome == "raised":
+                        raise value
+                    yield value
+                    given += 1
+                if given < len(self.members):
+                    self.read_some()
+        finally:
+            with signals_held():
+                self.end_all()
+
+    def start(self, index):
+        reader, writer = os.pipe()
+        pid = os.fork()
+        if pid == 0:
+            self.child(index, reader, writer)
+        os.close(writer)
+        self.running[reader] = (pid, index, bytearray())
+
+    def child(self, index, reader, writer):
+        status = 1
+        try:
+            os.close(reader)
+            for other in self.running:
+                os.close(other)
+            # The installer decides what a signal ends; the terminal's SIGINT
+            # to the whole group is its to act on.
+            signal.signal(signal.SIGINT, signal.SIG_IGN)
+            for signum in (signal.SIGTERM, signal.SIGHUP):
+                signal.signal(signum, signal.SIG_DFL)
+            _Output.kept = []
+            try:
+                made, lines = self.installer.convert_font(self.members[index], *self.jobs)
+                payload = ("done", (made, _Output.kept + lines))
+            except (InstallError, OSError, MemoryError, RecursionError) as error:
+                payload = ("raised", error)
+            data = pickle.dumps(payload)
+            with os.fdopen(writer, "wb") as out:
+                out.write(data)
+            status = 0
+        finally:
+            os._exit(status)
+
+    def read_some(self):
+        ready, _, _ = select.select(list(self.running), [], [])
+        for reader in ready:
+            pid, index, data = self.running[reader]
+            chunk = os.read(reader, 1 << 16)
+            if chunk:
+                data.extend(chunk)
+                continue
+            del self.running[reader]
+            os.close(reader)
+            _, wait_status = os.waitpid(pid, 0)
+            self.outcomes[index] = self.outcome(index, data, wait_status)
+
+    def outcome(self, index, data, wait_status):
+        code = os.waitstatus_to_exitcode(wait_status)
+        if code == 0:
+            try:
+                return pickle.loads(bytes(data))
+            except (pickle.UnpicklingError, EOFError, ValueError):
+                pass
+        label = self.members[index].label
+        ended = f"was ended by {signal.Signals(-code).name}" if code < 0 else f"ended with status {code}"
+        return "raised", InstallError(OUT_OF_RESOURCES, f"the process converting {label} {ended} "
+                                      "before it had converted the font")
+
+    def end_all(self):
+        for reader, (pid, _, _) in self.running.items():
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(pid, signal.SIGTERM)
+            os.close(reader)
+        for pid, _, _ in self.running.values():
+            with contextlib.suppress(ChildProcessError):
+                os.waitpid(pid, 0)
+        self.running.clear()

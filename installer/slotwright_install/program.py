@@ -1,0 +1,108 @@
+"""slotwright itself: where it is found, and the only code that runs it or
+reads what it writes (its encoding list, its coverage report, its .enc)."""
+
+import os
+import re
+import shutil
+import sys
+from pathlib import Path
+
+from .status import InstallError, SLOTWRIGHT_FAILED
+from .tools import run_tool
+
+
+def parse_coverage(text):
+    """encoding -> (slots, font, lookalike, empty) of slotwright's
+    --coverage=tsv summary, read by the header's column names."""
+    lines = [line for line in text.splitlines()]
+    if not lines:
+        raise ValueError("no header line")
+    header = lines[0].split("\t")
+    wanted = ("encoding", "slots", "font", "lookalike", "empty")
+    missing = [name for name in wanted if name not in header]
+    if missing:
+        raise ValueError(f"the header lacks the columns {', '.join(missing)}")
+    columns = {name: header.index(name) for name in wanted}
+    rows = {}
+    for line in lines[1:]:
+        if not line.strip():
+            break
+        cells = line.split("\t")
+        if len(cells) != len(header):
+            break
+        try:
+            slots, font, lookalike, empty = (int(cells[columns[name]]) for name in wanted[1:])
+        except ValueError:
+            raise ValueError(f"not a number in the line {line!r}") from None
+        if font + lookalike + empty != slots or min(slots, font, lookalike, empty) < 0:
+            raise ValueError(f"the counts do not add up in the line {line!r}")
+        rows[cells[columns["encoding"]].upper()] = (slots, font, lookalike, empty)
+    if not rows:
+        raise ValueError("no encoding lines")
+    return rows
+
+
+def find_slotwright():
+    """The slotwright given in SLOTWRIGHT, the one installed beside this
+    command, the one built in this source tree, or the one on the path."""
+    given = os.environ.get("SLOTWRIGHT")
+    if given:
+        return given
+    command = Path(os.path.realpath(sys.argv[0])).parent
+    package = Path(os.path.realpath(__file__)).parent
+    # Installed, the package is in PREFIX/share/slotwright/python; in the
+    # source tree it is in installer/, beside build/.
+    for candidate in (command / "slotwright", package.parents[3] / "bin" / "slotwright",
+                      command.parent / "build" / "slotwright", package.parents[1] / "build" / "slotwright"):
+        if candidate.is_file() and os.access(candidate, os.X_OK):
+            return str(candidate)
+    return shutil.which("slotwright")
+
+
+def read_vector(enc_text):
+    """The header name and the 256 glyph names of an encoding file."""
+    name, names, started = None, [], False
+    for line in enc_text.splitlines():
+        if not started:
+            match = re.match(r"^/(\S+)\s*\[", line)
+            if match:
+                name, started = match.group(1), True
+            continue
+        if line.startswith("]"):
+            break
+        names.extend(token[1:] for token in line.split() if token.startswith("/"))
+    return name, names
+
+
+def supported_encodings(slotwright, cwd):
+    """The encodings the program knows, in the order of its usage text."""
+    command = [slotwright, "--list-encodings"]
+    out, _ = run_tool("slotwright", command, cwd, SLOTWRIGHT_FAILED, "on --list-encodings")
+    names = [line.strip().upper() for line in out.splitlines() if line.strip()]
+    if not names:
+        raise InstallError(SLOTWRIGHT_FAILED, "slotwright --list-encodings lists no encodings",
+                           [f"command: {' '.join(command)}"])
+    return names
+
+
+def coverage_report(slotwright, font, cwd, label):
+    """The rows of slotwright's --coverage=tsv report of `font` (a name in
+    `cwd`); InstallError when it cannot run, ValueError when its report
+    cannot be read."""
+    command = [slotwright, font, "--coverage=tsv"]
+    out, _ = run_tool("slotwright", command, cwd, SLOTWRIGHT_FAILED, f"on the coverage report of {label}")
+    return parse_coverage(out)
+
+
+def encoding_vector(slotwright, font, encoding, cwd, enc_name, label):
+    """Runs slotwright on `font` (a name in `cwd`) in `encoding`: the path
+    of the .enc it writes, its header name and its 256 glyph names."""
+    run_tool("slotwright", [slotwright, font, "-n", encoding.lower()], cwd, SLOTWRIGHT_FAILED,
+             f"on {label} in {encoding}")
+    enc_path = cwd / enc_name
+    if not enc_path.is_file():
+        raise InstallError(SLOTWRIGHT_FAILED, f"slotwright wrote no {enc_path.name} for {label}")
+    vector_name, vector = read_vector(enc_path.read_text(encoding="latin-1"))
+    if vector_name is None or len(vector) != 256:
+        raise InstallError(SLOTWRIGHT_FAILED, f"{enc_path.name}: not an encoding vector of 256 names")
+    return enc_path, vector_name, vector

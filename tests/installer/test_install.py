@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Unit tests of slotwright-install's install sequence, run whole on the
+sample font of examples/ in four styles (metrics only, so the real afm2tfm
+and vptovf work and no font file is needed): the fonts converted in
+several processes give the tree and the lines of one process, a failure in
+one of them is the install's failure, and a reader that closes standard
+output ends only the printing.
+
+Run: python3 -m unittest test_install  (in this directory)
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+
+ROOT = Path(__file__).resolve().parents[2]
+TOOL = ROOT / "tools" / "slotwright-install"
+SAMPLE = ROOT / "examples" / "Quillon-Regular.afm"
+sys.path.insert(0, str(ROOT / "installer"))
+from slotwright_install import status as statuses  # noqa: E402
+
+STYLES = {"Regular": ("Regular", 0), "Italic": ("Regular", -12), "Bold": ("Bold", 0), "BoldItalic": ("Bold", -12)}
+TOOLS = ("afm2tfm", "vptovf", "kpsewhich")
+
+
+def write_family(folder):
+    """The sample in four styles; the paths of the AFM files."""
+    text = SAMPLE.read_text(encoding="latin-1")
+    paths = []
+    for style, (weight, angle) in STYLES.items():
+        path = folder / f"Quillon-{style}.afm"
+        path.write_text(text.replace("FontName Quillon-Regular", f"FontName Quillon-{style}")
+                        .replace("FullName Quillon Regular", f"FullName Quillon {style}")
+                        .replace("Weight Regular", f"Weight {weight}")
+                        .replace("ItalicAngle 0", f"ItalicAngle {angle}"), encoding="latin-1")
+        paths.append(path.name)
+    return paths
+
+
+def files_of(tree):
+    return {str(p.relative_to(tree)): p.read_bytes() for p in sorted(Path(tree).rglob("*")) if p.is_file()}
+
+
+def environment(extra=None):
+    env = dict(os.environ)
+    env.update(extra or {})
+    return env
+
+
+@unittest.skipIf([t for t in TOOLS if shutil.which(t) is None] or not os.environ.get("SLOTWRIGHT"),
+                 "needs afm2tfm, vptovf and kpsewhich (texlive-binaries) and SLOTWRIGHT")
+class InstallTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.folder)
+        self.fonts = write_family(self.folder)
+
+    def install(self, arguments, env=None):
+        result = subprocess.run([sys.executable, str(TOOL)] + arguments, cwd=self.folder, env=environment(env),
+                                capture_output=True, text=True, timeout=300)
+        return result.returncode, result.stdout, result.stderr
+
+    def test_processes_give_the_tree_and_lines_of_one(self):
+        outcomes = {}
+        for jobs in ("1", "3", "8"):
+            status, out, err = self.install(["-j", jobs, "-e", "T1,OT1", "--texmf", f"tree{jobs}"] + self.fonts)
+            self.assertEqual((status, err), (0, ""), jobs)
+            outcomes[jobs] = (files_of(self.folder / f"tree{jobs}"), out.replace(f"tree{jobs}", "TREE"))
+        # .enc, raw and virtual TFM, .vf per font and encoding; map, manifest, .fd per encoding, .sty
+        self.assertEqual(len(outcomes["1"][0]), 8 + 16 + 8 + 1 + 1 + 2 + 1, sorted(outcomes["1"][0]))
+        for jobs in ("3", "8"):
+            self.assertEqual(sorted(outcomes[jobs][0]), sorted(outcomes["1"][0]))
+            self.assertEqual(outcomes[jobs], outcomes["1"], jobs)
+        lines = outcomes["1"][1].splitlines()
+        converted = [line.split()[0:2] for line in lines if "kerning pairs ->" in line]
+        self.assertEqual(converted, [[f"Quillon-{style}", encoding] for style in ("Regular", "Italic", "Bold",
+                                                                                  "BoldItalic")
+                                     for encoding in ("T1", "OT1")])
+
+    def test_a_failure_in_one_process_is_the_installs(self):
+        bin_dir = self.folder / "bin"
+        bin_dir.mkdir()
+        afm2tfm = shutil.which("afm2tfm")
+        (bin_dir / "afm2tfm").write_text("#!/bin/sh\n"
+                                         'case "$1" in Quillon-Bold.afm) echo "afm2tfm: no room" >&2; exit 3;; esac\n'
+                                         f'exec {afm2tfm} "$@"\n')
+        (bin_dir / "afm2tfm").chmod(0o755)
+        status, out, err = self.install(["-j", "4", "-e", "T1"] + self.fonts,
+                                        {"PATH": f"{bin_dir}{os.pathsep}{os.environ['PATH']}"})
+        self.assertEqual(status, statuses.FONT_TOOL_FAILED, err)
+        self.assertTrue(err.startswith("slotwright-install: afm2tfm failed (exit status 3) on Quillon-Bold in T1\n"),
+                        err)
+        self.assertIn("afm2tfm: no room", err)
+        self.assertFalse((self.folder / "texmf").exists())
+
+    def test_a_process_killed_is_named(self):
+        # afm2tfm kills the process converting the bold font, as the
+        # kernel's out-of-memory killer would.
+        bin_dir = self.folder / "bin"
+        bin_dir.mkdir()
+        afm2tfm = shutil.which("afm2tfm")
+        (bin_dir / "afm2tfm").write_text("#!/bin/sh\n"
+                                         'case "$1" in Quillon-Bold.afm) kill -KILL $PPID; sleep 5;; esac\n'
+                                         f'exec {afm2tfm} "$@"\n')
+        (bin_dir / "afm2tfm").chmod(0o755)
+        status, out, err = self.install(["-j", "2", "-e", "T1"] + self.fonts,
+                                        {"PATH": f"{bin_dir}{os.pathsep}{os.environ['PATH']}"})
+        self.assertEqual((status, err), (statuses.OUT_OF_RESOURCES,
+                                         "slotwright-install: the process converting Quillon-Bold was ended by "
+                                         "SIGKILL before it had converted the font\n"))
+        self.assertFalse((self.folder / "texmf").exists())
+
+    def test_zero_processes_is_a_usage_error(self):
+        status, out, err = self.install(["-j", "0", "-e", "T1"] + self.fonts)
+        self.assertEqual(status, statuses.USAGE)
+        self.assertEqual(err, "slotwright-install: -j 0: the number of processes is at least 1\n")
+
+    def test_a_closed_standard_output_ends_only_the_printing(self):
+        status, full, err = self.install(["-e", "T1", "--texmf", "whole"] + self.fonts)
+        self.assertEqual((status, err), (0, ""))
+        process = subprocess.Popen([sys.executable, str(TOOL), "-e", "T1", "--texmf", "piped"] + self.fonts,
+                                   cwd=self.folder, env=environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        first = [process.stdout.readline(), process.stdout.readline()]
+        process.stdout.close()   # as head -2 does
+        err = process.stderr.read()
+        process.stderr.close()
+        status = process.wait(timeout=300)
+        self.assertEqual((status, err), (0, b""))
+        self.assertEqual(b"".join(first).decode(), "".join(full.splitlines(keepends=True)[:2]))
+        self.assertEqual(files_of(self.folder / "piped"), files_of(self.folder / "whole"))
+
+
+if __name__ == "__main__":
+    unittest.main()
