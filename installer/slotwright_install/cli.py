@@ -9,7 +9,7 @@ import sys
 from .encodings import DEFAULT_THRESHOLD
 from .install import Installer, Options, say
 from .status import DONE, InstallError, OUT_OF_RESOURCES, PROGRAM, RESOURCE_ERRORS, USAGE, VERSION, statuses_text
-from .tree import INTERRUPTING_SIGNALS, Interrupted, catch_signals
+from .tree import Interrupted, catch_signals, stop_catching_signals
 
 
 class ArgumentParser(argparse.ArgumentParser):
@@ -71,13 +71,33 @@ def parse_arguments(argv):
 
 
 def main(argv):
+    """The run, with SIGINT, SIGTERM and SIGHUP caught; one that comes on the
+    way out, before they are let go, ends it as if it came a moment sooner."""
     catch_signals()
+    started = []
+    try:
+        return install(argv, started)
+    except (Interrupted, KeyboardInterrupt) as caught:
+        return interrupted(caught, started[0] if started else None)
+    finally:
+        stop_catching_signals()
+
+
+def interrupted(caught, installer):
+    stop_catching_signals()
+    signum = getattr(caught, "signum", signal.SIGINT)
+    print(f"{PROGRAM}: interrupted by {signal.Signals(signum).name}; {state_left(installer)}", file=sys.stderr)
+    return 128 + signum
+
+
+def install(argv, started):
     installer = None
     try:
         options = parse_arguments(argv)
         if options is None:
             return DONE
         installer = Installer(options)
+        started.append(installer)
         return installer.run()
     except InstallError as error:
         stop_catching_signals()
@@ -86,10 +106,7 @@ def main(argv):
             print(f"  {line}", file=sys.stderr)
         return error.status
     except (Interrupted, KeyboardInterrupt) as caught:
-        stop_catching_signals()
-        signum = getattr(caught, "signum", signal.SIGINT)
-        print(f"{PROGRAM}: interrupted by {signal.Signals(signum).name}; {state_left(installer)}", file=sys.stderr)
-        return 128 + signum
+        return interrupted(caught, installer)
     except (MemoryError, RecursionError):
         stop_catching_signals()
         print(f"{PROGRAM}: out of memory; {state_left(installer)}", file=sys.stderr)
@@ -109,9 +126,3 @@ def state_left(installer):
     """What a run that was cut short left: the tree is the old one or the new one."""
     return installer.after_interrupt() if installer is not None else "nothing is installed"
 
-
-def stop_catching_signals():
-    """On the way out a second signal only ends the run quietly: SIGINT,
-    SIGTERM and SIGHUP are ignored from here."""
-    for signum in INTERRUPTING_SIGNALS:
-        signal.signal(signum, signal.SIG_IGN)

@@ -83,10 +83,13 @@ class Interrupted(BaseException):
 
 
 # While a block holds the signals back, a signal is only noted here.
-_held = {"depth": 0, "pending": None}
+# Once the run's outcome is known (stopped), a signal is ignored.
+_held = {"depth": 0, "pending": None, "stopped": False}
 
 
 def _interrupt(signum, frame):
+    if _held["stopped"]:
+        return
     if _held["depth"]:
         _held["pending"] = _held["pending"] or signum
         return
@@ -94,6 +97,7 @@ def _interrupt(signum, frame):
 
 
 def catch_signals():
+    _held["stopped"] = False
     for signum in INTERRUPTING_SIGNALS:
         signal.signal(signum, _interrupt)
 
@@ -113,6 +117,14 @@ def signals_held():
         if not _held["depth"] and _held["pending"]:
             signum, _held["pending"] = _held["pending"], None
             raise Interrupted(signum)
+
+
+def stop_catching_signals():
+    """On the way out a second signal only ends the run quietly: SIGINT,
+    SIGTERM and SIGHUP are ignored from here."""
+    _held["stopped"] = True
+    for signum in INTERRUPTING_SIGNALS:
+        signal.signal(signum, signal.SIG_IGN)
 
 
 def test_pause(step):
@@ -249,11 +261,18 @@ class TreeLock:
         except BaseException:
             self.remove_directories()
             raise
-        self.fd = fd
         try:
-            write_atomically(self.note, f"{os.getpid()}\n{printable(command_line())}\n")
-        except OSError:
-            pass  # only the message of a waiting run needs it
+            with signals_held():
+                self.fd = fd
+                try:
+                    write_atomically(self.note, f"{os.getpid()}\n{printable(command_line())}\n")
+                except OSError:
+                    pass  # only the message of a waiting run needs it
+        except BaseException:
+            # A signal held back while the note was written acts here, where
+            # no with-block will call __exit__.
+            self.release()
+            raise
         return self
 
     def make_directories(self):
@@ -301,15 +320,24 @@ class TreeLock:
         return f"pid {printable(pid, 20)}: {printable(command)}" if pid else "its pid is not known"
 
     def __exit__(self, *exc):
-        with signals_held():
-            try:
-                self.note.unlink()
-            except OSError:
-                pass
-            self.remove_directories()
-            os.close(self.fd)
-            self.fd = None
+        try:
+            with signals_held():
+                self.release()
+        finally:
+            # A signal that came before the hold began cut the first short.
+            self.release()
         return False
+
+    def release(self):
+        if self.fd is None:
+            return
+        try:
+            self.note.unlink()
+        except OSError:
+            pass
+        self.remove_directories()
+        os.close(self.fd)
+        self.fd = None
 
 
 def command_line():
