@@ -664,8 +664,10 @@ def font_version(member):
     return ""
 
 
-def manifest_text(family, encodings, files, map_state):
-    """The family's manifest: the same fonts and files give the same bytes."""
+def manifest_text(family, encodings, files, map_state, user_config=None):
+    """The family's manifest: the same fonts and files give the same bytes.
+    user_config: with the map enabled by updmap-user, whether the install
+    "created" its configuration or "found" it."""
     fonts = []
     for member in family.members:
         source = member.font_path or member.afm_path
@@ -676,4 +678,6 @@ def manifest_text(family, encodings, files, map_state):
         fonts.append(entry)
     manifest = {"format": MANIFEST_FORMAT, "installer": VERSION, "family": family.name, "fonts": fonts,
                 "encodings": list(encodings), "files": dict(sorted(files.items())), "map": map_state}
+    if user_config is not None:
+        manifest["user_config"] = user_config
     return json.dumps(manifest, indent=1, ensure_ascii=True) + "\n"
