@@ -138,14 +138,26 @@ class Remover:
             old, plan = self.plan()
             replace_family_files(root, family, None, None, plan, self.mark_removed)
             self.report(plan)
+            remove_empty_parents(root)
             try:
                 self.disable_map(old.manifest)
-                self.renew_file_database()
             except InstallError as error:
-                raise InstallError(REMOVED_INCOMPLETE, f"{family} is removed from {root}, but {error.message}",
-                                   error.details) from None
-        remove_empty_parents(root)
+                raise self.incomplete(error) from None
+        try:
+            # Its last manifest gone, and the lock's note: ls-R is renewed
+            # without the installer's own directory.
+            (root / OWN_DIRECTORY).rmdir()
+        except OSError:
+            pass
+        try:
+            self.renew_file_database()
+        except InstallError as error:
+            raise self.incomplete(error) from None
         return DONE
+
+    def incomplete(self, error):
+        return InstallError(REMOVED_INCOMPLETE, f"{self.family_name} is removed from {self.tree_root}, but "
+                            f"{error.message}", error.details)
 
     def mark_removed(self):
         self.removed = True
@@ -236,13 +248,13 @@ class Remover:
 
 
 def remove_empty_parents(root):
-    """The TDS directories above the family's own, and the installer's own
-    directory, once nothing is left in them (the lock released)."""
+    """The TDS directories above the family's own, once nothing is left in
+    them."""
     candidates = set()
     for pattern in TDS_DIRECTORIES.values():
         parts = pattern.split("/")[:-1]
         candidates.update("/".join(parts[:n]) for n in range(1, len(parts) + 1))
-    for relative in sorted(candidates, key=lambda r: -r.count("/")) + [OWN_DIRECTORY]:
+    for relative in sorted(candidates, key=lambda r: -r.count("/")):
         try:
             (root / relative).rmdir()
         except OSError:
