@@ -70,6 +70,7 @@ from .tree import (
     manifest_path,
     manifest_text,
     not_a_directory,
+    parents_made,
     plan_tree_update,
     read_old_install,
     recover_tree,
@@ -135,6 +136,7 @@ class Installer:
         self.family_name = None
         self.installed = False      # the tree holds the new files
         self.user_config = None     # with --user: "created" or "found"
+        self.parents = None         # the TDS directories its installs made
 
     def run(self):
         options = self.options
@@ -702,7 +704,8 @@ class Installer:
             # back when the family is removed.
             created = old.map_state == "user" and old.manifest.get("user_config") == "created"
             self.user_config = "created" if created or not user_config_exists() else "found"
-        manifest = manifest_text(family, encodings, new_files, self.map_state(), self.user_config)
+        self.parents = parents_made(tree_root, plan.install, old.manifest)
+        manifest = manifest_text(family, encodings, new_files, self.map_state(), self.user_config, self.parents)
         replace_family_files(tree_root, family.name, tree, manifest, plan, self.mark_installed)
         return old, plan, new_files
 
@@ -718,7 +721,7 @@ class Installer:
         try:
             write_atomically(manifest_path(tree_root, family.name),
                              manifest_text(family, encodings, new_files, map_state,
-                                           self.user_config if map_state == "user" else None))
+                                           self.user_config if map_state == "user" else None, self.parents))
         except OSError as error:
             say(f"  {write_failure(manifest_path(tree_root, family.name), error)}")
 

@@ -22,7 +22,7 @@ from .tools import run_tool
 from .tree import (
     JOURNAL_NAME,
     OWN_DIRECTORY,
-    TDS_DIRECTORIES,
+    TDS_PARENTS,
     TreeLock,
     TreePlan,
     file_sha256,
@@ -138,7 +138,7 @@ class Remover:
             old, plan = self.plan()
             replace_family_files(root, family, None, None, plan, self.mark_removed)
             self.report(plan)
-            remove_empty_parents(root)
+            remove_empty_parents(root, old.manifest.get("directories"))
             try:
                 self.disable_map(old.manifest)
             except InstallError as error:
@@ -247,14 +247,14 @@ class Remover:
         run_tool("mktexlsr", ["mktexlsr", str(root)], root, REMOVED_INCOMPLETE, f"on {root} (ls-R is not renewed)")
 
 
-def remove_empty_parents(root):
-    """The TDS directories above the family's own, once nothing is left in
-    them."""
-    candidates = set()
-    for pattern in TDS_DIRECTORIES.values():
-        parts = pattern.split("/")[:-1]
-        candidates.update("/".join(parts[:n]) for n in range(1, len(parts) + 1))
-    for relative in sorted(candidates, key=lambda r: -r.count("/")):
+def remove_empty_parents(root, recorded):
+    """The TDS directories above the family's own that its installs made
+    (as its manifest records), once nothing is left in them; only those
+    names are ever removed, and only when empty."""
+    if not isinstance(recorded, list):
+        return
+    for relative in sorted(set(TDS_PARENTS) & {r for r in recorded if isinstance(r, str)},
+                           key=lambda r: -r.count("/")):
         try:
             (root / relative).rmdir()
         except OSError:

@@ -56,7 +56,10 @@ class TreeCase(unittest.TestCase):
         self.manifest = {"format": 1, "installer": "slotwright-install 1.05", "family": FAMILY,
                          "fonts": [{"name": "Demo-Regular", "series": "m", "shape": "n", "file": "/fonts/demo.pfb",
                                     "version": "1.002"}],
-                         "encodings": ["T1"], "files": {r: sha(d) for r, d in FILES.items()}, "map": "none"}
+                         "encodings": ["T1"], "files": {r: sha(d) for r, d in FILES.items()}, "map": "none",
+                         # as the install records them: those it made
+                         "directories": sorted(d for d in tree.TDS_PARENTS if d not in self.before
+                                               and (self.root / d).is_dir())}
         self.write_manifest()
         self.lines = []
 
@@ -80,6 +83,15 @@ class RemoveTest(TreeCase):
     def test_the_listed_files_go_and_the_tree_is_as_before(self):
         self.assertEqual(self.remove(), statuses.DONE)
         self.assertEqual(snapshot(self.root), self.before)
+
+    def test_only_empty_directories_the_install_made_are_removed(self):
+        (self.root / "fonts/vf/public").mkdir(parents=True)  # there before, empty
+        self.manifest["directories"] = [d for d in self.manifest["directories"] if not d.startswith("fonts/type1")]
+        self.manifest["directories"] += ["fonts/vf", "tex/latex/other", "fonts/vf/public/x", ".."]
+        self.write_manifest()
+        self.remove()
+        left = sorted(set(snapshot(self.root)) - set(self.before))
+        self.assertEqual(left, ["fonts", "fonts/type1", "fonts/type1/public", "fonts/vf", "fonts/vf/public"])
 
     def test_files_not_listed_or_changed_since_are_kept_and_named(self):
         (self.root / "tex/latex/demo/mine.tex").write_text("mine\n")
