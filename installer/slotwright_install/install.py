@@ -264,6 +264,10 @@ class Installer:
             say(f"  it would keep {len(kept)} files the installer did not write: {' '.join(kept)}")
         if options.system:
             say(f"then: mktexlsr {tree_root}; updmap-sys --enable Map={family.name}.map")
+            try:
+                system_directories()
+            except InstallError as error:
+                say(f"but the install would be refused (status {error.status}): {error.message}")
             self.warn_user_mode()
         elif options.user:
             say(f"then: {'mktexlsr ' + str(tree_root) + '; ' if (tree_root / 'ls-R').is_file() else ''}"
