@@ -221,7 +221,12 @@ class Remover:
                 raise InstallError(REMOVED_INCOMPLETE, "updmap-user is missing to disable its map "
                                    "(Debian package texlive-base)")
             return
-        config = user_config_file()
+        try:
+            config = user_config_file()
+        except InstallError:
+            if recorded == "user":
+                raise
+            return  # where updmap-user keeps its configuration is not known: nothing to tell by
         if recorded == "user" or map_name in enabled_maps("updmap-user", config):
             run_tool("updmap-user", ["updmap-user", "--disable", map_name], os.getcwd(), REMOVED_INCOMPLETE,
                      "(its map is still enabled for dvips and dvipdfmx)")
