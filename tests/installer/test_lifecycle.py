@@ -166,6 +166,20 @@ class RemoveTest(TreeCase):
         self.assertEqual(commands, [["updmap-user", "--disable", "demo.map"]])
 
 
+class ParentsMadeTest(unittest.TestCase):
+    def test_the_directories_an_install_makes_and_those_recorded_before(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            root = Path(scratch)
+            (root / "tex/latex").mkdir(parents=True)
+            (root / "fonts/vf").mkdir(parents=True)
+            relatives = ["tex/latex/demo/demo.sty", "fonts/tfm/public/demo/demo.tfm", "slotwright/demo.json"]
+            self.assertEqual(tree.parents_made(root, relatives), ["fonts/tfm", "fonts/tfm/public"])
+            # Recorded by the earlier install and still there; a name that
+            # is no TDS directory above a family's own is never taken.
+            recorded = {"directories": ["fonts/vf", "fonts/enc", "tex/latex/demo", "..", 7]}
+            self.assertEqual(tree.parents_made(root, relatives, recorded), ["fonts/tfm", "fonts/tfm/public", "fonts/vf"])
+
+
 class ListTest(TreeCase):
     def test_the_manifest_as_listed(self):
         lifecycle.list_families(self.root, self.lines.append)
