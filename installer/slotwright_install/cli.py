@@ -7,7 +7,8 @@ import signal
 import sys
 
 from .encodings import DEFAULT_THRESHOLD
-from .install import Installer, Options, say
+from .install import Installer, Options, say, target_tree
+from .lifecycle import Remover, list_families
 from .status import DONE, InstallError, OUT_OF_RESOURCES, PROGRAM, RESOURCE_ERRORS, USAGE, VERSION, statuses_text
 from .tree import Interrupted, catch_signals, stop_catching_signals
 
@@ -20,7 +21,8 @@ class ArgumentParser(argparse.ArgumentParser):
 def parse_arguments(argv):
     parser = ArgumentParser(
         prog=PROGRAM, add_help=False,
-        usage=f"{PROGRAM} [options] FONTFILE...",
+        usage=f"{PROGRAM} [options] FONTFILE...\n       {PROGRAM} --list [--texmf DIR | --user | --system]\n"
+              f"       {PROGRAM} --remove FAMILY [--dry-run] [--texmf DIR | --user | --system]",
         description="Installs the fonts of one family for pdfLaTeX: encoding files, TeX font metrics and "
                     "virtual fonts, a pdfTeX map file, .fd files and a .sty file, in a TDS tree.",
         epilog="FONTFILE: .pfb, .pfa or .t1 (Type 1, with its .afm beside it or given), .ttf, .otf, or an .afm "
@@ -40,6 +42,15 @@ def parse_arguments(argv):
     parser.add_argument("--texmf", metavar="DIR", help="the TDS tree (default ./texmf)")
     parser.add_argument("--user", action="store_true",
                         help="install into TEXMFHOME and enable the map with updmap-user")
+    parser.add_argument("--system", action="store_true",
+                        help="install into TEXMFLOCAL and enable the map with updmap-sys (for every user)")
+    parser.add_argument("-n", "--dry-run", action="store_true",
+                        help="say which fonts form the family, which encodings would be chosen and why, and which "
+                             "files would be written where; write nothing")
+    parser.add_argument("--list", action="store_true",
+                        help="list the families this installer put into the tree, from their manifests")
+    parser.add_argument("--remove", metavar="FAMILY",
+                        help="remove the files of FAMILY that its manifest lists, and disable its map")
     parser.add_argument("--proof", action="store_true",
                         help="also typeset every encoding and shape in DIR/../FAMILY-proof.pdf")
     parser.add_argument("-j", "--jobs", metavar="N", type=int, default=None,
@@ -55,10 +66,19 @@ def parse_arguments(argv):
     if arguments.version:
         say(VERSION)
         return None
-    if not arguments.fonts:
+    trees = [name for name, given in (("--texmf", arguments.texmf is not None), ("--user", arguments.user),
+                                      ("--system", arguments.system)) if given]
+    if len(trees) > 1:
+        raise InstallError(USAGE, f"{' and '.join(trees)} exclude each other")
+    if arguments.list and arguments.remove is not None:
+        raise InstallError(USAGE, "--list and --remove exclude each other")
+    action = "--list" if arguments.list else "--remove" if arguments.remove is not None else None
+    if action and arguments.fonts:
+        raise InstallError(USAGE, f"{action} takes no font files")
+    if arguments.list and arguments.dry_run:
+        raise InstallError(USAGE, "--list and --dry-run exclude each other (--list writes nothing)")
+    if not arguments.fonts and not action:
         raise InstallError(USAGE, f"no font files given (see {PROGRAM} --help)")
-    if arguments.user and arguments.texmf is not None:
-        raise InstallError(USAGE, "--user and --texmf exclude each other")
     if arguments.texmf == "":
         raise InstallError(USAGE, "--texmf is empty: give the tree's directory (--texmf . for this one)")
     if arguments.jobs is not None and arguments.jobs < 1:
@@ -67,7 +87,8 @@ def parse_arguments(argv):
         raise InstallError(USAGE, f"--threshold {arguments.threshold:g}: a percentage above 0, at most 100")
     return Options(arguments.fonts, arguments.encodings, arguments.threshold, arguments.family,
                    arguments.series, arguments.shape, arguments.texmf or "texmf", arguments.user, arguments.proof,
-                   arguments.keep, arguments.jobs or len(os.sched_getaffinity(0)))
+                   arguments.keep, arguments.jobs or len(os.sched_getaffinity(0)), arguments.system,
+                   arguments.dry_run, arguments.list, arguments.remove)
 
 
 def main(argv):
@@ -96,6 +117,12 @@ def install(argv, started):
         options = parse_arguments(argv)
         if options is None:
             return DONE
+        if options.list:
+            return list_families(target_tree(options), say)
+        if options.remove is not None:
+            installer = Remover(options, say, target_tree(options), options.system)
+            started.append(installer)
+            return installer.run()
         installer = Installer(options)
         started.append(installer)
         return installer.run()

@@ -58,12 +58,14 @@ from .status import (
     SLOTWRIGHT_FAILED,
     TREE_LOCKED,
 )
+from .maps import kpsewhich_variable, system_directories, user_config_exists, user_mode_in_use
 from .tools import missing_programs, run_tool
 from .tree import (
     JOURNAL_NAME,
     OWN_DIRECTORY,
     STAGING_PREFIX,
     TDS_DIRECTORIES,
+    OldInstall,
     TreeLock,
     WRITE_ERRORS,
     copy_file,
@@ -71,6 +73,7 @@ from .tree import (
     manifest_path,
     manifest_text,
     not_a_directory,
+    parents_made,
     plan_tree_update,
     read_old_install,
     recover_tree,
@@ -97,6 +100,10 @@ class Options:
     proof: bool = False
     keep: bool = False
     jobs: int = 1
+    system: bool = False
+    dry_run: bool = False
+    list: bool = False
+    remove: str = None
 
 
 class _Output:
@@ -131,6 +138,8 @@ class Installer:
         self.tree_root = None
         self.family_name = None
         self.installed = False      # the tree holds the new files
+        self.user_config = None     # with --user: "created" or "found"
+        self.parents = None         # the TDS directories its installs made
 
     def run(self):
         options = self.options
@@ -152,6 +161,8 @@ class Installer:
             needed.append("pdflatex")
         if options.user:
             needed.append("updmap-user")
+        if options.system:
+            needed += ["updmap-sys", "mktexlsr"]
         missing = missing_programs(dict.fromkeys(needed))
         if missing:
             raise InstallError(MISSING_PROGRAM, "a program is missing: " + "; ".join(missing))
@@ -161,6 +172,9 @@ class Installer:
                                + ", ".join(m.stem for m in lacking))
 
         tree_root = self.target_tree()
+        if options.dry_run:
+            self.tree_root, self.family_name = tree_root, family.name
+            return self.dry_run(slotwright, family, tree_root)
         blocking = not_a_directory(tree_root)
         if blocking is not None:
             raise InstallError(CANNOT_WRITE, f"{tree_root} cannot be written: {blocking} is not a directory")
@@ -219,14 +233,65 @@ class Installer:
         return "nothing is installed"
 
     def target_tree(self):
-        if not self.options.user:
-            return Path(self.options.texmf).absolute()
-        out, _ = run_tool("kpsewhich", ["kpsewhich", "-var-value", "TEXMFHOME"], os.getcwd(), MAP_NOT_ENABLED,
-                          "on -var-value TEXMFHOME")
-        value = out.strip()
-        if not value or any(c in value for c in "{},;:!") and not re.fullmatch(r"[A-Za-z]:[^;{},!]*", value):
-            raise InstallError(MAP_NOT_ENABLED, f"TEXMFHOME is {value!r}, not one directory: give the tree with --texmf")
-        return Path(os.path.expanduser(value)).absolute()
+        return target_tree(self.options)
+
+    def dry_run(self, slotwright, family, tree_root):
+        """What an install would do, from the fonts and slotwright's
+        coverage report alone: nothing is written, not even a scratch
+        directory."""
+        options = self.options
+        known = supported_encodings(slotwright, Path("/"))
+        self.say_family(family)
+        check_postscript_names(family)
+        coverage = self.coverage(slotwright, family, None, required=options.encodings is None)
+        encodings = self.choose(coverage, known, family)
+        self.check_names(family, encodings, tree_root, None, Path("/"))
+        files = planned_files(family, encodings)
+        old = read_old_install(tree_root, family.name) if tree_root.is_dir() else OldInstall()
+        say(f"--dry-run: the install would write {len(files)} files into {tree_root}:")
+        for directory, names in grouped(files):
+            say(f"  {directory}/: {' '.join(names)}")
+        for member in family.members:
+            if member.kind == "metrics":
+                say(f"  {member.label}: no font file found; the map would name {font_file_name(member)}, "
+                    f"to be put into {TDS_DIRECTORIES['type1'].format(family=family.name)}/")
+        if old.note:
+            say(f"  {old.note}")
+        if old.manifest is not None:
+            replaced = sorted(set(files) & set(old.files))
+            dropped = sorted(set(old.files) - set(files) - {f"{OWN_DIRECTORY}/{family.name}.json"})
+            say(f"  it would replace the earlier install of {family.name}: {len(replaced)} files written again, "
+                f"{len(dropped)} no longer written and removed{': ' + ' '.join(dropped) if dropped else ''}")
+        kept = [f for f in old.found if f not in files and f not in old.files]
+        if kept:
+            say(f"  it would keep {len(kept)} files the installer did not write: {' '.join(kept)}")
+        if options.system:
+            say(f"then: mktexlsr {tree_root}; updmap-sys --enable Map={family.name}.map")
+            try:
+                system_directories()
+            except InstallError as error:
+                say(f"but the install would be refused (status {error.status}): {error.message}")
+            self.warn_user_mode()
+        elif options.user:
+            say(f"then: {'mktexlsr ' + str(tree_root) + '; ' if (tree_root / 'ls-R').is_file() else ''}"
+                f"updmap-user --enable Map={family.name}.map")
+        say("nothing is written (--dry-run)")
+        return DONE
+
+    def warn_user_mode(self):
+        made = user_mode_in_use()
+        if made is not None:
+            say(f"note: you have run updmap-user ({made} is there): updmap-sys no longer reaches your own maps, "
+                f"so for you the map is enabled only after: updmap-user --enable Map={self.family_name}.map "
+                "(or remove your updmap-user files to follow the system's maps again)")
+
+    def say_family(self, family):
+        count = len(family.members)
+        say(f"family {family.name} ({family.display}), {count} font{'s' if count != 1 else ''}:")
+        for member in family.members:
+            size = f", sizes {member.sizes[1]:g}-{member.sizes[2]:g} pt" if member.sizes else ""
+            source = member.font_path.name if member.font_path else f"{member.afm_path.name}, no font file"
+            say(f"  {member.label:32} {member.series}/{member.shape}{size}  ({source})")
 
     def build(self, slotwright, family, tree_root):
         options = self.options
@@ -235,12 +300,7 @@ class Installer:
         work.mkdir()
         known = supported_encodings(slotwright, work)
 
-        count = len(family.members)
-        say(f"family {family.name} ({family.display}), {count} font{'s' if count != 1 else ''}:")
-        for member in family.members:
-            size = f", sizes {member.sizes[1]:g}-{member.sizes[2]:g} pt" if member.sizes else ""
-            source = member.font_path.name if member.font_path else f"{member.afm_path.name}, no font file"
-            say(f"  {member.label:32} {member.series}/{member.shape}{size}  ({source})")
+        self.say_family(family)
         # Checked again once the metrics are made: a font file without an
         # AFM names itself only in the AFM made of it.
         check_postscript_names(family)
@@ -248,22 +308,7 @@ class Installer:
             self.prepare_afm(member, work)
 
         coverage = self.coverage(slotwright, family, work, required=options.encodings is None)
-        if options.encodings is None:
-            regular = [m.label for m in family.members if (m.series, m.shape) == ("m", "n")]
-            latex_knows = None
-            if shutil.which("kpsewhich"):
-                latex_knows = lambda encoding: self.kpsewhich(f"{encoding.lower()}enc.def")
-            encodings, reasons = choose_encodings(coverage, known, options.threshold, regular, latex_knows)
-            say(f"encodings whose slots {'the regular font fills' if len(regular) == 1 else 'the fonts fill'} "
-                f"to at least {options.threshold:g}% with its own glyphs:")
-            for encoding, taken, reason in reasons:
-                say(f"  {encoding:6} {'chosen' if taken else 'left out'}: {reason}")
-            if not encodings:
-                raise InstallError(BAD_ENCODINGS, f"no TeX encoding reaches {options.threshold:g}%: "
-                                   "name the encodings with -e, or lower --threshold")
-        else:
-            encodings = parse_encoding_list(options.encodings, known)
-            say(f"encodings: {', '.join(encodings)} (as named with -e)")
+        encodings = self.choose(coverage, known, family)
 
         self.check_names(family, encodings, tree_root, work)
 
@@ -307,13 +352,13 @@ class Installer:
                     proof_failure = InstallError(INSTALLED_INCOMPLETE, f"{family.name} is installed into {tree_root}, "
                                                  f"but its proof is not: {write_failure(target / path.name, error)}")
 
-            self.summary(family, encodings, filled, coverage, written, tree_root)
-            self.report_changes(old, plan, tree_root)
+            self.summary(family, encodings, filled, coverage, sorted(written), tree_root)
+            self.report_changes(old, plan, written)
             test_pause("installed")
             try:
                 self.enable_map(family, tree_root)
             except InstallError as error:
-                if options.user and old.map_state != "user":
+                if (options.user or options.system) and old.map_state != self.map_state():
                     self.record_map_state(family, encodings, tree, tree_root, "none")
                 if proof_failure is not None:
                     error.details.append(proof_failure.message)
@@ -322,14 +367,36 @@ class Installer:
                 raise proof_failure
         return DONE
 
-    def check_names(self, family, encodings, tree_root, work):
+    def choose(self, coverage, known, family):
+        """The encodings named with -e, or those the regular font fills to
+        the threshold, each with the reason said."""
+        options = self.options
+        if options.encodings is None:
+            regular = [m.label for m in family.members if (m.series, m.shape) == ("m", "n")]
+            latex_knows = None
+            if shutil.which("kpsewhich"):
+                latex_knows = lambda encoding: self.kpsewhich(f"{encoding.lower()}enc.def")
+            encodings, reasons = choose_encodings(coverage, known, options.threshold, regular, latex_knows)
+            say(f"encodings whose slots {'the regular font fills' if len(regular) == 1 else 'the fonts fill'} "
+                f"to at least {options.threshold:g}% with its own glyphs:")
+            for encoding, taken, reason in reasons:
+                say(f"  {encoding:6} {'chosen' if taken else 'left out'}: {reason}")
+            if not encodings:
+                raise InstallError(BAD_ENCODINGS, f"no TeX encoding reaches {options.threshold:g}%: "
+                                   "name the encodings with -e, or lower --threshold")
+        else:
+            encodings = parse_encoding_list(options.encodings, known)
+            say(f"encodings: {', '.join(encodings)} (as named with -e)")
+        return encodings
+
+    def check_names(self, family, encodings, tree_root, work, lookup=None):
         """Before any font is made: the PostScript names the map gives dvips
         are safe tokens, and no file of the install has a name TeX finds
         elsewhere too (the family's own directories in this tree aside), for
         one of the two would hide the other in every document."""
         check_postscript_names(family)
         names = names_found_by_tex(family, encodings)
-        found = self.kpsewhich_all([name for name, _ in names], tree_root, work)
+        found = self.kpsewhich_all([name for name, _ in names], tree_root, work, lookup)
         own = [os.path.realpath(tree_root / pattern.format(family=family.name)) for pattern in TDS_DIRECTORIES.values()]
         conflicts = []
         for name, member in names:
@@ -352,14 +419,15 @@ class Installer:
                            f"{family.name} would hide it, or be hidden by it, in every document; {advice}",
                            [f"also {n} at {printable(p, 200)}" for n, _, p in conflicts[1:11]])
 
-    def kpsewhich_all(self, names, tree_root, work):
+    def kpsewhich_all(self, names, tree_root, work, lookup=None):
         """lower-cased name -> every file kpsewhich -all finds of that name,
         the target tree as TEXMFHOME; one run for all names. texmf.cnf, which
         every TeX installation has, is looked up with them: a run that finds
         not even it cannot tell what is there."""
-        lookup = work / "lookup"
-        # Empty: kpsewhich looks in the current directory first.
-        lookup.mkdir(exist_ok=True)
+        if lookup is None:
+            lookup = work / "lookup"
+            # Empty: kpsewhich looks in the current directory first.
+            lookup.mkdir(exist_ok=True)
         command = ["kpsewhich", "-all", "texmf.cnf"] + names
         try:
             result = subprocess.run(command, cwd=lookup, env={**os.environ, "TEXMFHOME": str(tree_root)},
@@ -370,6 +438,8 @@ class Installer:
         wanted = {name.lower() for name in names}
         found, probe = {}, False
         for line in result.stdout.decode("utf-8", "surrogateescape").splitlines():
+            if line.startswith("./"):
+                continue  # the current directory, which is no tree
             key = os.path.basename(line).lower()
             probe = probe or key == "texmf.cnf"
             if key in wanted:
@@ -448,8 +518,13 @@ class Installer:
         and this slotwright cannot give it."""
         result = {}
         for member in family.members:
-            where = work / member.base
-            font = self.slotwright_input(member, where)
+            if work is None:
+                # A dry run makes no link: slotwright reads the file itself.
+                where = Path("/")
+                font = str((member.afm_path if member.afm_path is not None else member.font_path).absolute())
+            else:
+                where = work / member.base
+                font = self.slotwright_input(member, where)
             try:
                 result[member.label] = coverage_report(slotwright, font, where, member.label)
             except InstallError as error:
@@ -621,7 +696,7 @@ class Installer:
         return result.returncode == 0 and result.stdout.strip()
 
     def proof_directory(self, tree_root):
-        return Path.cwd() if self.options.user else tree_root.parent
+        return Path.cwd() if self.options.user or self.options.system else tree_root.parent
 
     def move_into_place(self, family, encodings, tree, tree_root):
         """Puts the family's new files and its manifest into the tree and
@@ -632,10 +707,19 @@ class Installer:
         new_files = {str(p.relative_to(tree)): file_sha256(p) for p in sorted(tree.rglob("*")) if p.is_file()}
         old = read_old_install(tree_root, family.name)
         plan = plan_tree_update(tree_root, family.name, new_files, old)
-        map_state = "user" if self.options.user else "none"
-        manifest = manifest_text(family, encodings, new_files, map_state)
+        self.user_config = None
+        if self.options.user:
+            # An install that makes updmap-user's configuration takes it
+            # back when the family is removed.
+            created = old.map_state == "user" and old.manifest.get("user_config") == "created"
+            self.user_config = "created" if created or not user_config_exists() else "found"
+        self.parents = parents_made(tree_root, plan.install, old.manifest)
+        manifest = manifest_text(family, encodings, new_files, self.map_state(), self.user_config, self.parents)
         replace_family_files(tree_root, family.name, tree, manifest, plan, self.mark_installed)
-        return old, plan, sorted(new_files)
+        return old, plan, new_files
+
+    def map_state(self):
+        return "system" if self.options.system else "user" if self.options.user else "none"
 
     def mark_installed(self):
         self.installed = True
@@ -645,19 +729,29 @@ class Installer:
         new_files = {str(p.relative_to(tree)): file_sha256(p) for p in sorted(tree.rglob("*")) if p.is_file()}
         try:
             write_atomically(manifest_path(tree_root, family.name),
-                             manifest_text(family, encodings, new_files, map_state))
+                             manifest_text(family, encodings, new_files, map_state,
+                                           self.user_config if map_state == "user" else None, self.parents))
         except OSError as error:
             say(f"  {write_failure(manifest_path(tree_root, family.name), error)}")
 
-    def report_changes(self, old, plan, tree_root):
-        """What the install did to files it had not written, or to those of
-        the earlier install that this one no longer writes."""
+    def report_changes(self, old, plan, written):
+        """What a re-install changed (files added, changed, removed), and
+        what the install did to files it had not written."""
         def listed(paths):
             shown = ", ".join(paths[:3])
             return (f"{len(paths)} file{'s' if len(paths) != 1 else ''} " + shown
                     + (f" and {len(paths) - 3} more" if len(paths) > 3 else ""))
         if old.note:
             say(f"  {old.note}")
+        if old.manifest is not None:
+            ours = {k: v for k, v in written.items() if k != f"{OWN_DIRECTORY}/{old.manifest['family']}.json"}
+            added = sorted(set(ours) - set(old.files))
+            changed = sorted(k for k in ours if k in old.files and old.files[k] != ours[k])
+            say(f"  replaced the earlier install: {len(added)} files added, {len(changed)} changed, "
+                f"{len(plan.remove)} removed, {len(ours) - len(added) - len(changed)} the same")
+            for paths, what in ((added, "added"), (changed, "changed")):
+                if paths:
+                    say(f"  {what}: {listed(paths)}")
         if plan.remove:
             say(f"  removed the earlier install's {listed(plan.remove)}, which this one does not write")
         if plan.replaced_foreign:
@@ -694,6 +788,15 @@ class Installer:
         """With --user the map is enabled for dvips and dvipdfmx; else the
         command that does so is printed. pdfLaTeX loads it through the .sty."""
         ls_r = tree_root / "ls-R"
+        if self.options.system:
+            run_tool("mktexlsr", ["mktexlsr", str(tree_root)], tree_root, MAP_NOT_ENABLED,
+                     f"on {tree_root} (the family is installed, but ls-R is not renewed)")
+            command = ["updmap-sys", "--enable", f"Map={family.name}.map"]
+            run_tool("updmap-sys", command, os.getcwd(), MAP_NOT_ENABLED,
+                     "(the family is installed, but its map is not enabled for dvips and dvipdfmx)")
+            say(f"map enabled: {' '.join(command)}")
+            self.warn_user_mode()
+            return
         if ls_r.is_file():
             if shutil.which("mktexlsr") is None:
                 raise InstallError(MAP_NOT_ENABLED, f"{tree_root} has an ls-R file, and mktexlsr is missing to renew it")
@@ -708,6 +811,45 @@ class Installer:
             say(f"the tree is used with TEXMFHOME={tree_root} (or by copying it into a TeX tree);")
             say(f"pdfLaTeX loads the map through {family.name}.sty; for dvips and dvipdfmx enable it once with:")
             say(f"  TEXMFHOME={tree_root} {' '.join(command)}")
+
+
+def target_tree(options):
+    """The tree of --texmf, --user (TEXMFHOME) or --system (TEXMFLOCAL, once
+    it, TEXMFSYSCONFIG and TEXMFSYSVAR are found writable)."""
+    if options.system:
+        if options.dry_run or options.list:
+            return kpsewhich_variable("TEXMFLOCAL")
+        return system_directories()["TEXMFLOCAL"]
+    if options.user:
+        return kpsewhich_variable("TEXMFHOME")
+    return Path(options.texmf).absolute()
+
+
+def planned_files(family, encodings):
+    """The files an install of the family in the encodings writes, relative
+    to the tree, its manifest last."""
+    directory = {key: value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
+    files = []
+    for member in family.members:
+        for encoding in encodings:
+            name, raw = tex_font_name(member, encoding), raw_font_name(member, encoding)
+            files += [f"{directory['enc']}/{name}.enc", f"{directory['tfm']}/{raw}.tfm",
+                      f"{directory['tfm']}/{name}.tfm", f"{directory['vf']}/{name}.vf"]
+        if member.kind != "metrics":
+            kind = "truetype" if member.kind == "truetype" else "type1"
+            files.append(f"{directory[kind]}/{font_file_name(member)}")
+    files.append(f"{directory['map']}/{family.name}.map")
+    files += [f"{directory['latex']}/{fd_file_name(family, encoding)}" for encoding in encodings]
+    files.append(f"{directory['latex']}/{family.name}.sty")
+    return sorted(files) + [f"{OWN_DIRECTORY}/{family.name}.json"]
+
+
+def grouped(files):
+    """(directory, [file names]) in the order of the directories."""
+    directories = {}
+    for path in files:
+        directories.setdefault(str(Path(path).parent), []).append(Path(path).name)
+    return sorted(directories.items())
 
 
 class _Conversions:

@@ -35,6 +35,23 @@ TDS_DIRECTORIES = {
 }
 
 
+# The TDS directories above the families' own ones: an install records
+# those it made, and the removal of its family removes them when empty.
+TDS_PARENTS = sorted({"/".join(pattern.split("/")[:n]) for pattern in TDS_DIRECTORIES.values()
+                      for n in range(1, pattern.count("/") + 1)})
+
+
+def parents_made(root, relatives, old_manifest=None):
+    """The TDS directories above the family's own that an install of the
+    files `relatives` makes, with those its earlier install recorded as
+    made and that are still there."""
+    made = set(directories_to_make(root, relatives))
+    recorded = (old_manifest or {}).get("directories", [])
+    if isinstance(recorded, list):
+        made.update(d for d in recorded if isinstance(d, str) and (root / d).is_dir())
+    return sorted(made & set(TDS_PARENTS))
+
+
 # The errors of writing, whichever file the system names with them (a copy
 # that fills the disk names its source).
 WRITE_ERRORS = (errno.ENOSPC, errno.EDQUOT, errno.EFBIG, errno.EROFS)
@@ -664,8 +681,11 @@ def font_version(member):
     return ""
 
 
-def manifest_text(family, encodings, files, map_state):
-    """The family's manifest: the same fonts and files give the same bytes."""
+def manifest_text(family, encodings, files, map_state, user_config=None, directories=None):
+    """The family's manifest: the same fonts and files give the same bytes.
+    user_config: with the map enabled by updmap-user, whether the install
+    "created" its configuration or "found" it. directories: the TDS
+    directories above the family's own that its installs made."""
     fonts = []
     for member in family.members:
         source = member.font_path or member.afm_path
@@ -676,4 +696,8 @@ def manifest_text(family, encodings, files, map_state):
         fonts.append(entry)
     manifest = {"format": MANIFEST_FORMAT, "installer": VERSION, "family": family.name, "fonts": fonts,
                 "encodings": list(encodings), "files": dict(sorted(files.items())), "map": map_state}
+    if user_config is not None:
+        manifest["user_config"] = user_config
+    if directories is not None:
+        manifest["directories"] = list(directories)
     return json.dumps(manifest, indent=1, ensure_ascii=True) + "\n"

@@ -273,6 +273,15 @@ def installer_statuses(installer, slotwright, workdir):
     (workdir / "locked/texmf").mkdir(parents=True)
     lock = os.open(workdir / "locked/texmf", os.O_RDONLY | os.O_DIRECTORY)
     fcntl.flock(lock, fcntl.LOCK_EX)
+    # A tree with the family and an ls-R, and an mktexlsr that fails.
+    status, out, err = tc.run([installer, "-e", "T1", "--texmf", "removable/texmf", "Quillon-Regular.afm"],
+                              cwd=workdir, env={"SLOTWRIGHT": slotwright, "PATH": quiet})
+    (workdir / "removable/texmf/ls-R").write_text("")
+    unlisting = tc.fresh_directory(workdir / "unlisting")
+    fake_program(unlisting, "mktexlsr", "echo 'mktexlsr: cannot write ls-R' >&2; exit 1\n")
+    # System directories of which one lies under a file.
+    system = {"TEXMFLOCAL": str(workdir / "system/local"), "TEXMFSYSCONFIG": str(workdir / "system/config"),
+              "TEXMFSYSVAR": str(workdir / "occupied/var"), "PATH": f"{succeeding}{os.pathsep}{path}"}
     # A search path with Python only, for the installer itself.
     nothing = tc.fresh_directory(workdir / "python-only")
     os.symlink(os.path.realpath(sys.executable), nothing / "python3")
@@ -296,6 +305,9 @@ def installer_statuses(installer, slotwright, workdir):
         17: (["-e", "T1", "KerningBomb.ttf", "KerningBomb.afm"], {"PATH": quiet}),
         # Six open files at the most: the first program cannot be run.
         18: (["-e", "T1", "Quillon-Regular.afm"], {"PATH": quiet}),
+        19: (["--remove", "quillon", "--texmf", "nowhere/texmf"], {"PATH": quiet}),
+        20: (["-e", "T1", "--system", "Quillon-Regular.afm"], system),
+        21: (["--remove", "quillon", "--texmf", "removable/texmf"], {"PATH": f"{unlisting}{os.pathsep}{quiet}"}),
     }
     results = {}
     for expected, (arguments, env) in calls.items():
@@ -342,7 +354,8 @@ def check_installer(failures, stage, work, env):
                7: "afm2tfm failed", 8: "pdflatex failed on the proof", 9: "cannot be written",
                10: "not one directory", 11: "cannot go into a map line", 12: "is found already at",
                14: "is in use by another install", 15: "but its proof is not", 16: "unfinished",
-               17: "its kerning takes more than", 18: "Too many open files"}
+               17: "its kerning takes more than", 18: "Too many open files", 19: "is not installed in",
+               20: "which this user cannot write", 21: "is removed from"}
     for number, (status, first, err) in sorted(results.items()):
         if number == 0:
             failures.check(status == 0 and "no font file found" in first,
