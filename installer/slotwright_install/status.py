@@ -33,12 +33,13 @@ STATUSES = (
     (16, "TREE_UNFINISHED",      "an interrupted install cannot be undone"),
     (17, "FONT_TOO_COSTLY",      "a font asks for far more memory or time than its size can need"),
     (18, "OUT_OF_RESOURCES",     "the system's memory or open files ran out"),
+    (19, "TEX_FONT_FAILED",      "a font's metrics do not fit a TFM or VF file"),
 )
 
 # The names of the table, for the code that returns and tests them.
 DONE, USAGE, MISSING_PROGRAM, BAD_FONT, NOT_ONE_FAMILY, BAD_ENCODINGS, SLOTWRIGHT_FAILED, FONT_TOOL_FAILED, \
     PROOF_FAILED, CANNOT_WRITE, MAP_NOT_ENABLED, UNSAFE_NAME, SHADOWS_A_FILE, TREE_LOCKED, INSTALLED_INCOMPLETE, \
-    TREE_UNFINISHED, FONT_TOO_COSTLY, OUT_OF_RESOURCES = (number for number, _, _ in STATUSES)
+    TREE_UNFINISHED, FONT_TOO_COSTLY, OUT_OF_RESOURCES, TEX_FONT_FAILED = (number for number, _, _ in STATUSES)
 
 
 def statuses_text():

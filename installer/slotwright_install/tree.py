@@ -633,7 +633,7 @@ def font_version(member):
             break
         if line.startswith("Version "):
             return printable(line[8:].strip())
-    return ""
+    return printable(member.header.get("Version", ""))
 
 
 def manifest_text(family, encodings, files, map_state):
