@@ -302,6 +302,23 @@ def check_ligatures_and_kerning(failures, tree, family, encodings):
         failures.note(f"{tfm.name}: {len(rules)} ligature lines, {len(ligatures)} ligatures, {len(kerns)} kerns")
 
 
+def check_tex_readers(failures, tree, family):
+    """tftopl reads every TFM and vftovp every VF with its TFM without a
+    word on standard error (where they warn) and with status 0."""
+    tfm_dir, vf_dir = tree / "fonts/tfm/public" / family.name, tree / "fonts/vf/public" / family.name
+    quiet = []
+    for tfm in sorted(tfm_dir.glob("*.tfm")):
+        vf = vf_dir / f"{tfm.stem}.vf"
+        command = ["vftovp", str(vf), str(tfm)] if vf.is_file() else ["tftopl", str(tfm)]
+        # Run beside the raw TFMs, which vftovp loads (and checks the
+        # checksums of) for the fonts the VF names.
+        status, out, err = tc.run(command, cwd=tfm_dir)
+        if failures.check(status == 0 and not err.strip() and "(CHARACTER" in out,
+                          f"{command[0]} {tfm.name}: status {status}: {err.strip()[:300]}"):
+            quiet.append(tfm.name)
+    failures.note(f"tftopl and vftovp read {len(quiet)} TFM files (with their VF) without a warning")
+
+
 # Pairs that Latin text fonts kern.
 KERNED_PAIRS = [("A", "V"), ("T", "o"), ("L", "T"), ("V", "a")]
 
@@ -343,6 +360,8 @@ def check_family(failures, installer, key, work, proof=True):
     counts = {suffix: sum(f.endswith(suffix) for f in files) for suffix in (".enc", ".vf", ".tfm")}
     failures.check(counts == {".enc": members * len(encodings), ".vf": members * len(encodings),
                               ".tfm": 2 * members * len(encodings)}, f"file counts {counts}")
+
+    check_tex_readers(failures, tree, family)
 
     map_text = (tree / f"fonts/map/pdftex/{family.name}/{family.name}.map").read_text()
     for line in map_text.splitlines():
