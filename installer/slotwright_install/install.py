@@ -25,6 +25,7 @@ from .fonts import (
     read_member,
 )
 from .metrics import AfmSource, FontSourceError, SfntSource, Type1Source
+from .sfnt import SfntFont
 from .latex import fd_text, map_text, shape_order, sty_text, ts1_subset
 from .names import (
     check_postscript_names,
@@ -413,6 +414,8 @@ class Installer:
             member.afm_text = member.afm_path.read_text(encoding="latin-1")
             source = AfmSource(member.afm_path, member.label)
             header = afm_header(member.afm_text)
+            if member.kind in ("truetype", "cff") and not source.has_kerning():
+                source.font_kerning = self.font_kerning_for_afm(member, source)
             # What slotwright reads: the AFM without the font's own
             # ligatures, which the encoding's rules replace.
             (member_dir / f"{member.base}.afm").write_text(afm_for_metrics(member.afm_text), encoding="latin-1")
@@ -435,6 +438,22 @@ class Installer:
         member.glyphs = source.glyph_names
         if not member.glyphs:
             raise InstallError(BAD_FONT, f"{member.afm_path or member.font_path}: the metrics name no glyphs")
+
+    def font_kerning_for_afm(self, member, source):
+        """The kerning of a TrueType or OpenType font whose AFM has none, its
+        glyphs named as the AFM names them: a CFF font's by its own names, a
+        TrueType font's where the AFM lists its glyphs in glyph index order
+        (as ttf2afm writes them); else None."""
+        data = read_font_file(member.font_path)
+        with _FontReading(member.font_path), FontSourceError(member.font_path):
+            sfnt = SfntFont(data)
+            if member.kind == "cff":
+                names = sfnt.cff_glyph_names()
+            else:
+                names = source.glyph_names
+                if len(names) != sfnt.glyph_count():
+                    return None
+            return SfntSource(data, member.kind, member.label, names)
 
     def slotwright_input(self, member, where):
         """What slotwright reads of a font, in `where`: the font file itself

@@ -59,6 +59,16 @@ class AfmSource:
         except (afmLib.error, ValueError, IndexError, KeyError) as error:
             raise InstallError(BAD_FONT, f"{path} cannot be read as an AFM file: {error}") from None
         self.glyph_names = list(self.afm._chars)
+        # The font file's kerning, for an AFM without KPX pairs beside a
+        # TrueType or OpenType font (an SfntSource named as the AFM names).
+        self.font_kerning = None
+
+    @property
+    def kerning_unread(self):
+        return self.font_kerning is not None and self.font_kerning.kerning_unread
+
+    def has_kerning(self):
+        return bool(self.afm._kerning)
 
     def metrics(self, wanted, kerning=True):
         afm = self.afm
@@ -66,7 +76,11 @@ class AfmSource:
         for name, (_, width, box) in afm._chars.items():
             glyphs[name] = GlyphMetrics.from_bounds(width, None if tuple(box) == (0, 0, 0, 0) else tuple(box))
         pairs = {}
-        if kerning:
+        if kerning and self.font_kerning is not None:
+            found = self.font_kerning.metrics(wanted)
+            scale = AFM_UNITS / found.units_per_em
+            pairs = {pair: value * scale for pair, value in found.kerning.items()}
+        elif kerning:
             pairs = {pair: value for pair, value in afm._kerning.items()
                      if pair[0] in wanted and pair[1] in wanted and value}
         attrs = afm._attrs
