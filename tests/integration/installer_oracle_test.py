@@ -272,8 +272,15 @@ def case_junicode(installer, work):
     status, out, err = installer.run(["-e", "T1"] + fonts, cwd=workdir)
     if not failures.check(status == 0 and not err, f"install: status {status}: {err}"):
         return failures.exit_status()
-    dropped = [l for l in out.splitlines() if "smallest kerns are left out" in l]
-    failures.note(f"{len(dropped)} fonts with kerns left out, e.g. {dropped[0].strip() if dropped else None}")
+    dropped = re.findall(r"^  (\S+) in T1: more kerning than a TFM file holds; the (\d+) smallest kerns are left "
+                         r"out, the largest of them ([\d.]+) font units \(([\d.]+) em\)$", out, re.M)
+    # Medium has 33,961 pairs between the glyphs T1 places: far more than
+    # a lig/kern program of 32,767 words holds.
+    failures.check(any(font == "JunicodeTwoBeta-Medium" for font, _, _, _ in dropped)
+                   and all(int(n) > 0 and 0 < float(em) < 0.01 for _, n, _, em in dropped),
+                   f"the summary reports no kerns left out of Medium: {dropped[:3]}")
+    failures.note(f"{len(dropped)} fonts with kerns left out, the most {max((int(n) for _, n, _, _ in dropped), default=0)}, "
+                  f"the largest kern left out {max((float(em) for _, _, _, em in dropped), default=0):.4f} em")
     tree = workdir / "texmf"
     family = next(p.name for p in (tree / "tex/latex").iterdir())
     tfm_dir, vf_dir = tree / "fonts/tfm/public" / family, tree / "fonts/vf/public" / family

@@ -43,9 +43,8 @@ CMU = Path("/usr/share/fonts/truetype/cmu")
 EBG = Path("/usr/share/fonts/opentype/ebgaramond")
 EXAMPLES = Path(__file__).resolve().parents[2] / "examples"
 
-TOOLS = {"pdflatex": "texlive-latex-base", "afm2tfm": "texlive-binaries", "vptovf": "texlive-binaries",
-         "tftopl": "texlive-binaries", "ttf2afm": "texlive-binaries", "cfftot1": "lcdf-typetools",
-         "t1rawafm": "lcdf-typetools", "pdffonts": "poppler-utils", "pdftotext": "poppler-utils",
+TOOLS = {"pdflatex": "texlive-latex-base", "tftopl": "texlive-binaries", "vftovp": "texlive-binaries",
+         "cfftot1": "lcdf-typetools", "pdffonts": "poppler-utils", "pdftotext": "poppler-utils",
          "kpsewhich": "texlive-binaries"}
 
 # The text of the PDF as pdftotext reads it; uncompressed, so that the test
