@@ -26,6 +26,8 @@ class Member:
     shape: str = "n"
     afm_text: str = ""          # the metrics as given or made, once read
     glyphs: list = field(default_factory=list)
+    header: dict = field(default_factory=dict)  # AFM header fields, from the AFM or the font
+    source: object = None       # where the TeX fonts' metrics are read (metrics.py)
 
     @property
     def label(self):

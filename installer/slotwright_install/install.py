@@ -6,7 +6,6 @@ import contextlib
 import os
 import pickle
 import select
-import re
 import shutil
 import signal
 import subprocess
@@ -15,7 +14,8 @@ import tempfile
 from dataclasses import dataclass, field
 from pathlib import Path
 
-from .afm import afm_for_metrics, afm_glyph_names, afm_header, afm_kerning_pairs
+from . import enc as encfile
+from .afm import afm_for_metrics, afm_header
 from .encodings import DEFAULT_THRESHOLD, choose_encodings, parse_encoding_list
 from .family import form_family
 from .fonts import (
@@ -24,8 +24,9 @@ from .fonts import (
     pair_inputs,
     read_font_file,
     read_member,
-    sfnt_kerning_pairs,
 )
+from .metrics import AfmSource, FontSourceError, SfntSource, Type1Source
+from .sfnt import SfntFont
 from .latex import fd_text, map_text, shape_order, sty_text, ts1_subset
 from .names import (
     check_postscript_names,
@@ -38,9 +39,8 @@ from .names import (
     same_font_file,
     tex_font_name,
 )
-from .program import coverage_report, encoding_vector, find_slotwright, supported_encodings
+from .program import coverage_report, encoding_vector, find_slotwright, glyph_order, supported_encodings
 from .proof import proof_text
-from .sfnt import SfntFont
 from .status import (
     OUT_OF_RESOURCES,
     BAD_ENCODINGS,
@@ -56,9 +56,11 @@ from .status import (
     PROOF_FAILED,
     SHADOWS_A_FILE,
     SLOTWRIGHT_FAILED,
+    TEX_FONT_FAILED,
     TREE_LOCKED,
 )
 from .maps import kpsewhich_variable, system_directories, user_config_exists, user_mode_in_use
+from .texfont import TexFontError, make_tex_font, t1_built_slots
 from .tools import missing_programs, run_tool
 from .tree import (
     JOURNAL_NAME,
@@ -150,13 +152,10 @@ class Installer:
         members = [read_member(font, afm) for font, afm in pairs]
         family = form_family(members, options.family, options.series, options.shapes)
 
-        needed = ["afm2tfm", "vptovf", "kpsewhich"]
-        if any(m.kind == "truetype" and m.afm_path is None for m in members):
-            needed.append("ttf2afm")
+        needed = ["kpsewhich"]
         if any(m.kind == "cff" for m in members):
-            needed += ["cfftot1", "t1rawafm"]
-        if any(m.kind == "type1" and m.afm_path is None for m in members):
-            needed.append("t1rawafm")
+            # The PFB pdfTeX embeds of a CFF font.
+            needed.append("cfftot1")
         if options.proof:
             needed.append("pdflatex")
         if options.user:
@@ -305,18 +304,18 @@ class Installer:
         # AFM names itself only in the AFM made of it.
         check_postscript_names(family)
         for member in family.members:
-            self.prepare_afm(member, work)
+            self.prepare_metrics(member, slotwright, work)
 
         coverage = self.coverage(slotwright, family, work, required=options.encodings is None)
         encodings = self.choose(coverage, known, family)
 
         self.check_names(family, encodings, tree_root, work)
 
-        vectors, vector_names, filled = {}, {}, {}
+        vectors, vector_names, filled, dropped = {}, {}, {}, {}
         directories = {key: tree / value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
         conversions = self.convert_fonts(family.members, (slotwright, encodings, work, directories))
         try:
-            self.say_conversions(family, encodings, coverage, conversions, vectors, vector_names, filled)
+            self.say_conversions(family, encodings, coverage, conversions, vectors, vector_names, filled, dropped)
         finally:
             conversions.close()
 
@@ -352,7 +351,7 @@ class Installer:
                     proof_failure = InstallError(INSTALLED_INCOMPLETE, f"{family.name} is installed into {tree_root}, "
                                                  f"but its proof is not: {write_failure(target / path.name, error)}")
 
-            self.summary(family, encodings, filled, coverage, sorted(written), tree_root)
+            self.summary(family, encodings, filled, coverage, sorted(written), tree_root, dropped)
             self.report_changes(old, plan, written)
             test_pause("installed")
             try:
@@ -465,41 +464,56 @@ class Installer:
             return False
         return same_font_file(ours, theirs)
 
-    def prepare_afm(self, member, work):
-        """The AFM afm2tfm and slotwright read: the one given, or one made of
-        the font file; the font's own ligatures left out; the kerning of a
-        TrueType or OpenType font added."""
+    def prepare_metrics(self, member, slotwright, work):
+        """Where the font's metrics come from: the AFM given, else the font
+        file itself, its glyphs named as slotwright names them; the facts of
+        an AFM header filled in from it. A CFF font's PFB is made here."""
         member_dir = work / member.base
         member_dir.mkdir()
         if member.afm_path is not None:
-            text = member.afm_path.read_text(encoding="latin-1")
-        elif member.kind == "truetype":
-            run_tool("ttf2afm", ["ttf2afm", "-o", "made.afm", str(member.font_path.absolute())], member_dir,
-                     FONT_TOOL_FAILED, f"on {member.font_path}")
-            text = (member_dir / "made.afm").read_text(encoding="latin-1")
-            if all(re.fullmatch(r"index\d+", name) for name in afm_glyph_names(text)):
-                # Glyphs without names: slotwright names them uniXXXX from
-                # the cmap, as ttf2afm -u does, and afm2tfm must find them.
-                run_tool("ttf2afm", ["ttf2afm", "-u", "-o", "made.afm", str(member.font_path.absolute())],
-                         member_dir, FONT_TOOL_FAILED, f"on {member.font_path}")
-                text = (member_dir / "made.afm").read_text(encoding="latin-1")
-        elif member.kind == "cff":
+            member.afm_text = member.afm_path.read_text(encoding="latin-1")
+            source = AfmSource(member.afm_path, member.label)
+            header = afm_header(member.afm_text)
+            if member.kind in ("truetype", "cff") and not source.has_kerning():
+                source.font_kerning = self.font_kerning_for_afm(member, source)
+            # What slotwright reads: the AFM without the font's own
+            # ligatures, which the encoding's rules replace.
+            (member_dir / f"{member.base}.afm").write_text(afm_for_metrics(member.afm_text), encoding="latin-1")
+        elif member.kind in ("truetype", "cff"):
+            names = glyph_order(slotwright, self.slotwright_input(member, member_dir), member_dir, member.label)
+            with _FontReading(member.font_path), FontSourceError(member.font_path):
+                source = SfntSource(read_font_file(member.font_path), member.kind, member.label, names)
+                header = source.header()
+        else:
+            with _FontReading(member.font_path), FontSourceError(member.font_path):
+                source = Type1Source(read_font_file(member.font_path), str(member.font_path))
+                header = source.header()
+        if member.kind == "cff":
             run_tool("cfftot1", ["cfftot1", str(member.font_path.absolute()), "made.pfb"], member_dir,
                      FONT_TOOL_FAILED, f"on {member.font_path}")
-            run_tool("t1rawafm", ["t1rawafm", "made.pfb", "made.afm"], member_dir, FONT_TOOL_FAILED,
-                     f"on the .pfb cfftot1 made of {member.font_path}")
-            text = (member_dir / "made.afm").read_text(encoding="latin-1")
-        else:
-            source = member.font_path.absolute()
-            run_tool("t1rawafm", ["t1rawafm", str(source), "made.afm"], member_dir, FONT_TOOL_FAILED, f"on {source}")
-            text = (member_dir / "made.afm").read_text(encoding="latin-1")
-        header = afm_header(text)
         apply_afm_header(member.facts, header)
-        member.afm_text = text
-        member.glyphs = afm_glyph_names(text)
+        member.header = header
+        source.label = member.label
+        member.source = source
+        member.glyphs = source.glyph_names
         if not member.glyphs:
             raise InstallError(BAD_FONT, f"{member.afm_path or member.font_path}: the metrics name no glyphs")
-        (member_dir / f"{member.base}.afm").write_text(afm_for_metrics(text), encoding="latin-1")
+
+    def font_kerning_for_afm(self, member, source):
+        """The kerning of a TrueType or OpenType font whose AFM has none, its
+        glyphs named as the AFM names them: a CFF font's by its own names, a
+        TrueType font's where the AFM lists its glyphs in glyph index order
+        (as ttf2afm writes them); else None."""
+        data = read_font_file(member.font_path)
+        with _FontReading(member.font_path), FontSourceError(member.font_path):
+            sfnt = SfntFont(data)
+            if member.kind == "cff":
+                names = sfnt.cff_glyph_names()
+            else:
+                names = source.glyph_names
+                if len(names) != sfnt.glyph_count():
+                    return None
+            return SfntSource(data, member.kind, member.label, names)
 
     def slotwright_input(self, member, where):
         """What slotwright reads of a font, in `where`: the font file itself
@@ -540,18 +554,21 @@ class Installer:
                                    [f"command: {slotwright} {font} --coverage=tsv"]) from None
         return result
 
-    def say_conversions(self, family, encodings, coverage, conversions, vectors, vector_names, filled):
+    def say_conversions(self, family, encodings, coverage, conversions, vectors, vector_names, filled, dropped):
         """Says what each font became, in the fonts' order, as it is done;
-        keeps its vectors and their names and how many slots they fill."""
+        keeps its vectors and their names, how many slots they fill, and the
+        writer's report where kerns had to be left out."""
         for member, (made, lines) in zip(family.members, conversions):
-            for encoding, (vector_name, vector, kern_count) in zip(encodings, made):
+            for encoding, (vector_name, vector, report) in zip(encodings, made):
                 vectors[(member.base, encoding)] = vector
                 vector_names[(member.base, encoding)] = vector_name
                 filled[(member.base, encoding)] = sum(1 for n in vector if n != ".notdef")
                 slots = coverage.get(member.label, {}).get(encoding, (256,))[0]
                 say(f"  {member.label:32} {encoding:6} {member.series}/{member.shape}: "
-                    f"{filled[(member.base, encoding)]} of {slots} slots, {kern_count} kerning pairs "
+                    f"{filled[(member.base, encoding)]} of {slots} slots, {report.kerning_pairs} kerning pairs "
                     f"-> {tex_font_name(member, encoding)}")
+                if report.dropped_kerns:
+                    dropped[(member.label, encoding)] = report
             for line in lines:
                 say(line)
             if member.kind == "metrics":
@@ -570,9 +587,10 @@ class Installer:
 
     def convert_font(self, member, slotwright, encodings, work, directories):
         """The encoding file, raw TeX font and virtual font of one font in
-        every encoding, its font file placed: ([(vector name, vector, kerning
-        pairs)] in the encodings' order, the lines it had to say). The font's
-        kerning is read once, among the glyphs any of the encodings places."""
+        every encoding, its font file placed: ([(vector name, vector,
+        Report)] in the encodings' order, the lines it had to say). The
+        font's metrics and kerning are read once, for the glyphs any of the
+        encodings places."""
         where = work / member.base
         lines = []
         vectors = []
@@ -583,66 +601,39 @@ class Installer:
             unknown = sorted(set(vector) - set(member.glyphs) - {".notdef"})
             if unknown:
                 raise InstallError(SLOTWRIGHT_FAILED, f"{name}.enc names glyphs that the metrics of {member.label} "
-                                   f"lack, which afm2tfm would drop: {' '.join(unknown[:8])}")
+                                   f"lack: {' '.join(unknown[:8])}")
             vectors.append((vector_name, vector))
-        pairs = None
-        if afm_kerning_pairs(member.afm_text) == 0 and member.kind in ("truetype", "cff"):
-            placed = set().union(*(vector for _, vector in vectors))
-            pairs = self.sfnt_kerning(member, placed, lines)
+        placed = set().union(*(vector for _, vector in vectors)) - {".notdef"}
+        with _FontReading(member.font_path or member.afm_path), FontSourceError(member.font_path or member.afm_path):
+            metrics = member.source.metrics(placed)
+        if getattr(member.source, "kerning_unread", False):
+            lines.append(f"  {member.label}: the kerning of the font cannot be read; its TeX fonts have none")
         made = []
         for encoding, (vector_name, vector) in zip(encodings, vectors):
-            placed = set(vector)
-            wanted = None if pairs is None else [p for p in pairs if p[0] in placed and p[1] in placed]
-            made.append((vector_name, vector, self.make_font(member, encoding, where, directories, wanted)))
+            made.append((vector_name, vector, self.make_font(member, encoding, where, directories, metrics)))
         if member.kind != "metrics":
             self.place_font_file(member, work, directories)
         return made, lines
 
-    def make_font(self, member, encoding, where, directories, sfnt_pairs):
+    def make_font(self, member, encoding, where, directories, metrics):
         """The raw TeX font and the virtual font of one font in one encoding
-        from its .enc in `where`; `sfnt_pairs` the kerning of a TrueType or
-        OpenType font between the glyphs of the encoding (None: the AFM's
-        own). The number of kerning pairs written."""
+        from its .enc in `where` and the font's metrics; the writer's Report."""
         name = tex_font_name(member, encoding)
         raw = raw_font_name(member, encoding)
-        afm = f"{member.base}.afm"
-        if sfnt_pairs is None:
-            text = afm_for_metrics(member.afm_text)
-        else:
-            text = afm_for_metrics(member.afm_text, sfnt_pairs)
-        (where / afm).write_text(text, encoding="latin-1")
-        run_tool("afm2tfm", ["afm2tfm", afm, "-T", f"{name}.enc", "-u", "-v", f"{name}.vpl", f"{raw}.tfm"],
-                 where, FONT_TOOL_FAILED, f"on {member.label} in {encoding}")
-        run_tool("vptovf", ["vptovf", f"{name}.vpl", f"{name}.vf", f"{name}.tfm"], where, FONT_TOOL_FAILED,
-                 f"on {member.label} in {encoding}")
-        for source, key in ((f"{name}.enc", "enc"), (f"{raw}.tfm", "tfm"), (f"{name}.tfm", "tfm"), (f"{name}.vf", "vf")):
-            copy_file(where / source, directories[key] / source)
-        return len(re.findall(r"\(KRN ", (where / f"{name}.vpl").read_text(encoding="latin-1")))
-
-    def sfnt_kerning(self, member, glyphs, lines):
-        """The kerning pairs of a TrueType or OpenType font among the glyphs
-        of an encoding, named as the AFM names them."""
-        data = read_font_file(member.font_path)
-        pairs = None
         try:
-            with _FontReading(member.font_path):
-                sfnt = SfntFont(data)
-                if member.kind == "cff":
-                    names = sfnt.cff_glyph_names()
-                else:
-                    # ttf2afm writes the glyphs in glyph index order, named
-                    # as pdfTeX finds them.
-                    names = member.glyphs
-                    if len(names) != sfnt.glyph_count():
-                        return []
-            pairs = sfnt_kerning_pairs(data, names, glyphs - {".notdef"}, member.font_path)
-        except InstallError as error:
-            if error.status != BAD_FONT:
-                raise
-        if pairs is None:
-            lines.append(f"  {member.label}: the kerning of the font cannot be read; its TeX fonts have none")
-            return []
-        return pairs
+            vector = encfile.parse_encoding_file((where / f"{name}.enc").read_text(encoding="latin-1"))
+        except encfile.EncodingFileError as error:
+            raise InstallError(SLOTWRIGHT_FAILED, f"{name}.enc cannot be read: {error}") from None
+        built = t1_built_slots(vector, metrics) if encoding == "T1" else {}
+        try:
+            font = make_tex_font(metrics, vector, raw, built)
+        except TexFontError as error:
+            raise InstallError(TEX_FONT_FAILED, f"{error} (in {encoding})") from None
+        copy_file(where / f"{name}.enc", directories["enc"] / f"{name}.enc")
+        write_file(directories["tfm"] / f"{raw}.tfm", font.raw_tfm)
+        write_file(directories["tfm"] / f"{name}.tfm", font.tfm)
+        write_file(directories["vf"] / f"{name}.vf", font.vf)
+        return font.report
 
     def place_font_file(self, member, work, directories):
         target_name = font_file_name(member)
@@ -761,7 +752,7 @@ class Installer:
         if plan.kept_changed:
             say(f"  kept the earlier install's {listed(plan.kept_changed)}, changed since")
 
-    def summary(self, family, encodings, filled, coverage, written, tree_root):
+    def summary(self, family, encodings, filled, coverage, written, tree_root, dropped):
         say(f"installed {family.name} ({family.display}) into {tree_root}:")
         width = max(len(m.label) for m in family.members)
         header = f"  {'font':{width}}  {'series/shape':12}" + "".join(f"  {e:>9}" for e in encodings)
@@ -777,6 +768,10 @@ class Installer:
         for path in written:
             directories.setdefault(str(Path(path).parent), []).append(path)
         say(f"  (slots filled{', of those the encoding fills' if coverage else ''}); {len(written)} files written:")
+        for (label, encoding), report in sorted(dropped.items()):
+            say(f"  {label} in {encoding}: more kerning than a TFM file holds; the {report.dropped_kerns} "
+                f"smallest kerns are left out, the largest of them {report.largest_dropped:g} font units "
+                f"({report.largest_dropped_em:.4f} em)")
         for directory, files in sorted(directories.items()):
             kinds = sorted({Path(f).suffix for f in files})
             say(f"    {directory}/: {len(files)} ({' '.join(kinds)})")

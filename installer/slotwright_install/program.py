@@ -106,3 +106,27 @@ def encoding_vector(slotwright, font, encoding, cwd, enc_name, label):
     if vector_name is None or len(vector) != 256:
         raise InstallError(SLOTWRIGHT_FAILED, f"{enc_path.name}: not an encoding vector of 256 names")
     return enc_path, vector_name, vector
+
+
+def glyph_order(slotwright, font, cwd, label):
+    """slotwright's names of the glyphs of `font` (a name in `cwd`), in
+    glyph index order, as its dump (-d) lists them 256 a file."""
+    dump = Path(cwd) / "dump"
+    dump.mkdir(exist_ok=True)
+    run_tool("slotwright", [slotwright, font, "-d", "glyphs", "--output-directory", str(dump)], cwd,
+             SLOTWRIGHT_FAILED, f"on the glyph dump of {label}")
+    stem = Path(font).stem
+    names = []
+    for number in range(1 << 16):
+        path = dump / f"{stem}-glyphs{number}.enc"
+        if not path.is_file():
+            break
+        _, vector = read_vector(path.read_text(encoding="latin-1"))
+        if len(vector) != 256:
+            raise InstallError(SLOTWRIGHT_FAILED, f"slotwright's glyph dump {path.name} of {label} "
+                               "is not a vector of 256 names")
+        names += vector
+        path.unlink()
+    if not names:
+        raise InstallError(SLOTWRIGHT_FAILED, f"slotwright's glyph dump of {label} lists no glyphs")
+    return names

@@ -347,11 +347,7 @@ class SfntFont:
         ids = {}
         for i, name in enumerate(glyph_names):
             ids.setdefault(name, i)
-        wanted_ids = sorted({ids[name] for name in wanted if name in ids})
-        budget = KerningBudget(len(self.data))
-        pairs = self._gpos_kerning(wanted_ids, budget)
-        if pairs is None:
-            pairs = self._kern_table(wanted_ids, budget)
+        pairs = self.kerning_units(sorted({ids[name] for name in wanted if name in ids}))
         scale = 1000 / (self.units_per_em() or 1000)
         result = []
         for (left, right), value in sorted(pairs.items()):
@@ -359,6 +355,15 @@ class SfntFont:
             if scaled and left < len(glyph_names) and right < len(glyph_names):
                 result.append((glyph_names[left], glyph_names[right], scaled))
         return result
+
+    def kerning_units(self, wanted_ids):
+        """(left, right) glyph index -> kern in font units among the glyph
+        indices `wanted_ids` (sorted), by the same rules as kerning()."""
+        budget = KerningBudget(len(self.data))
+        pairs = self._gpos_kerning(wanted_ids, budget)
+        if pairs is None:
+            pairs = self._kern_table(wanted_ids, budget)
+        return pairs
 
     def _gpos_kerning(self, wanted, budget):
         gpos, features, lookup_list = self._gpos_features()

@@ -36,13 +36,14 @@ STATUSES = (
     (19, "NOT_INSTALLED",        "the family to remove is not installed in the tree"),
     (20, "SYSTEM_NOT_WRITABLE",  "the system's TeX directories cannot be written"),
     (21, "REMOVED_INCOMPLETE",   "removed but a later step failed"),
+    (22, "TEX_FONT_FAILED",      "a font's metrics do not fit a TFM or VF file"),
 )
 
 # The names of the table, for the code that returns and tests them.
 DONE, USAGE, MISSING_PROGRAM, BAD_FONT, NOT_ONE_FAMILY, BAD_ENCODINGS, SLOTWRIGHT_FAILED, FONT_TOOL_FAILED, \
     PROOF_FAILED, CANNOT_WRITE, MAP_NOT_ENABLED, UNSAFE_NAME, SHADOWS_A_FILE, TREE_LOCKED, INSTALLED_INCOMPLETE, \
     TREE_UNFINISHED, FONT_TOO_COSTLY, OUT_OF_RESOURCES, NOT_INSTALLED, SYSTEM_NOT_WRITABLE, \
-    REMOVED_INCOMPLETE = (number for number, _, _ in STATUSES)
+    REMOVED_INCOMPLETE, TEX_FONT_FAILED = (number for number, _, _ in STATUSES)
 
 
 def statuses_text():

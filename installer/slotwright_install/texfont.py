@@ -88,6 +88,7 @@ class Report:
     kerning_pairs: int = 0          # kerns written (character pairs)
     dropped_kerns: int = 0
     largest_dropped: float = 0      # font units of the first raw font
+    largest_dropped_em: float = 0
     programs: int = 0               # distinct lig/kern programs
     labelled: int = 0               # characters with a program
     rounding: dict = field(default_factory=dict)  # table -> largest rounding, in ems
@@ -326,6 +327,7 @@ def write_virtual_font(raws, slots, encoding, coding_scheme, raw_checksums, limi
         kerning_pairs=table.kern_pairs,
         dropped_kerns=table.dropped,
         largest_dropped=round(table.largest_dropped * upm / UNITY, 2),
+        largest_dropped_em=table.largest_dropped / UNITY,
         programs=table.programs,
         labelled=len(table.labels),
         rounding={k: v / UNITY for k, v in tfm.rounding.items()})

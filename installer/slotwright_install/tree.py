@@ -678,7 +678,7 @@ def font_version(member):
             break
         if line.startswith("Version "):
             return printable(line[8:].strip())
-    return ""
+    return printable(member.header.get("Version", ""))
 
 
 def manifest_text(family, encodings, files, map_state, user_config=None, directories=None):

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Unit tests of slotwright-install's install sequence, run whole on the
-sample font of examples/ in four styles (metrics only, so the real afm2tfm
-and vptovf work and no font file is needed): the fonts converted in
+sample font of examples/ in four styles (metrics only, so no font file is
+needed): the fonts converted in
 several processes give the tree and the lines of one process, a failure in
 one of them is the install's failure, and a reader that closes standard
 output ends only the printing.
@@ -10,6 +10,7 @@ Run: python3 -m unittest test_install  (in this directory)
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -26,7 +27,7 @@ sys.path.insert(0, str(ROOT / "installer"))
 from slotwright_install import status as statuses  # noqa: E402
 
 STYLES = {"Regular": ("Regular", 0), "Italic": ("Regular", -12), "Bold": ("Bold", 0), "BoldItalic": ("Bold", -12)}
-TOOLS = ("afm2tfm", "vptovf", "kpsewhich")
+TOOLS = ("kpsewhich",)
 
 
 def write_family(folder):
@@ -54,7 +55,7 @@ def environment(extra=None):
 
 
 @unittest.skipIf([t for t in TOOLS if shutil.which(t) is None] or not os.environ.get("SLOTWRIGHT"),
-                 "needs afm2tfm, vptovf and kpsewhich (texlive-binaries) and SLOTWRIGHT")
+                 "needs kpsewhich (texlive-binaries) and SLOTWRIGHT")
 class InstallTest(unittest.TestCase):
     def setUp(self):
         self.folder = Path(tempfile.mkdtemp())
@@ -84,19 +85,16 @@ class InstallTest(unittest.TestCase):
                                      for encoding in ("T1", "OT1")])
 
     def test_a_failure_in_one_process_is_the_installs(self):
-        bin_dir = self.folder / "bin"
-        bin_dir.mkdir()
-        afm2tfm = shutil.which("afm2tfm")
-        (bin_dir / "afm2tfm").write_text("#!/bin/sh\n"
-                                         'case "$1" in Quillon-Bold.afm) echo "afm2tfm: no room" >&2; exit 3;; esac\n'
-                                         f'exec {afm2tfm} "$@"\n')
-        (bin_dir / "afm2tfm").chmod(0o755)
-        status, out, err = self.install(["-j", "4", "-e", "T1"] + self.fonts,
-                                        {"PATH": f"{bin_dir}{os.pathsep}{os.environ['PATH']}"})
-        self.assertEqual(status, statuses.FONT_TOOL_FAILED, err)
-        self.assertTrue(err.startswith("slotwright-install: afm2tfm failed (exit status 3) on Quillon-Bold in T1\n"),
-                        err)
-        self.assertIn("afm2tfm: no room", err)
+        # An advance of 20 em, which no TFM file holds, in one of four fonts.
+        bold = self.folder / "Quillon-Bold.afm"
+        lines = bold.read_text(encoding="latin-1").splitlines()
+        first = next(i for i, line in enumerate(lines) if line.startswith("C ") and " N A ;" in line)
+        lines[first] = re.sub(r"WX \d+", "WX 20000", lines[first])
+        bold.write_text("\n".join(lines) + "\n", encoding="latin-1")
+        status, out, err = self.install(["-j", "4", "-e", "T1"] + self.fonts)
+        self.assertEqual(status, statuses.TEX_FONT_FAILED, err)
+        self.assertEqual(err, "slotwright-install: Quillon-Bold: glyph A: its advance width of 20000 units is 16 em "
+                         "or more, beyond what a TFM file holds (in T1)\n")
         self.assertFalse((self.folder / "texmf").exists())
 
     def test_a_process_killed_is_named(self):

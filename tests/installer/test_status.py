@@ -32,7 +32,7 @@ class StatusTableTest(unittest.TestCase):
                 self.assertTrue(meaning and "," not in meaning and ";" not in meaning, meaning)
         text = statuses.statuses_text()
         self.assertTrue(text.startswith("0 installed, 1 usage, 2 a program is missing, "), text)
-        self.assertTrue(text.endswith(", 21 removed but a later step failed; 128+N a signal N."), text)
+        self.assertTrue(text.endswith(", 22 a font's metrics do not fit a TFM or VF file; 128+N a signal N."), text)
 
     def test_the_manual_page_documents_every_status(self):
         section = MANUAL.read_text(encoding="utf-8").split(".SH EXIT STATUS", 1)[1].split(".SH ", 1)[0]

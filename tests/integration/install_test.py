@@ -212,6 +212,7 @@ def main():
 
 SAMPLE = Path(__file__).resolve().parents[2] / "examples" / "Quillon-Regular.afm"
 KERNING_BOMB = Path(__file__).resolve().parents[1] / "data" / "fonts" / "KerningBomb.ttf"
+EBG_REGULAR = Path("/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf")
 
 
 def fake_program(bindir, name, script):
@@ -239,13 +240,16 @@ def installer_statuses(installer, slotwright, workdir):
         "C -1 ; WX 500 ; N .notdef ; B 0 0 400 400 ;\n"
         + "".join(f"C {c} ; WX 500 ; N uni{c:04X} ; B 0 0 400 400 ;\n" for c in range(0x20, 0x7F))
         + "EndCharMetrics\nEndFontMetrics\n")
+    # An advance of 20 em, which no TFM file holds.
+    (workdir / "Huge-Regular.afm").write_text(SAMPLE.read_text().replace("FontName Quillon-Regular", "FontName Huge-Regular")
+                                              .replace("FamilyName Quillon", "FamilyName Huge")
+                                              .replace("WX 722 ; N A ;", "WX 20000 ; N A ;"))
+    # A CFF font, which cfftot1 makes the PFB of.
+    if EBG_REGULAR.is_file():
+        shutil.copy(EBG_REGULAR, workdir / "Garamond-Regular.otf")
     fakes = tc.fresh_directory(workdir / "fakes")
     succeeding = tc.fresh_directory(workdir / "succeeding")
-    # afm2tfm and vptovf that write the files they are asked for.
-    fake_program(succeeding, "afm2tfm", 'for last; do :; done; : > "$last"; '
-                 'while [ $# -gt 0 ]; do [ "$1" = -v ] && : > "$2"; shift; done\n')
-    fake_program(succeeding, "vptovf", ': > "$2"; : > "$3"\n')
-    fake_program(fakes, "afm2tfm", "echo 'afm2tfm: cannot read the metrics' >&2; exit 1\n")
+    fake_program(fakes, "cfftot1", "echo 'cfftot1: cannot read the font' >&2; exit 1\n")
     fake_program(fakes, "pdflatex", 'for last; do :; done; echo "! Emergency stop." > "${last%.tex}.log"; exit 1\n')
     # The lookup of the names to install (-all) finds TeX's configuration
     # only; any other question gets a search path.
@@ -292,7 +296,7 @@ def installer_statuses(installer, slotwright, workdir):
         4: (["-e", "T1", "Quillon-Regular.afm", "Other-Regular.afm"], {}),
         5: (["-e", "KOI8-R", "Quillon-Regular.afm"], {"PATH": quiet}),
         6: (["-e", "T1", "Quillon-Regular.afm"], {"PATH": quiet, "SLOTWRIGHT": str(fakes / "slotwright")}),
-        7: (["-e", "T1", "Quillon-Regular.afm"], {"PATH": broken}),
+        7: (["-e", "T1", "Garamond-Regular.otf"], {"PATH": broken}),
         8: (["-e", "T1", "--proof", "Quillon-Regular.afm"], {"PATH": quiet}),
         9: (["-e", "T1", "--texmf", "occupied/texmf", "Quillon-Regular.afm"], {"PATH": quiet}),
         10: (["-e", "T1", "--user", "Quillon-Regular.afm"], {"PATH": quiet}),
@@ -308,6 +312,7 @@ def installer_statuses(installer, slotwright, workdir):
         19: (["--remove", "quillon", "--texmf", "nowhere/texmf"], {"PATH": quiet}),
         20: (["-e", "T1", "--system", "Quillon-Regular.afm"], system),
         21: (["--remove", "quillon", "--texmf", "removable/texmf"], {"PATH": f"{unlisting}{os.pathsep}{quiet}"}),
+        22: (["-e", "T1", "Huge-Regular.afm"], {"PATH": quiet}),
     }
     results = {}
     for expected, (arguments, env) in calls.items():
@@ -351,11 +356,11 @@ def check_installer(failures, stage, work, env):
                    f"slotwright-install.1 documents the statuses {sorted(entries)}, provoked {sorted(results)}")
     phrases = {1: "no font files given", 2: "a program is missing", 3: "not a font file this installer takes",
                4: "the fonts belong to", 5: "is a code page, not a TeX font encoding", 6: "slotwright failed",
-               7: "afm2tfm failed", 8: "pdflatex failed on the proof", 9: "cannot be written",
+               7: "cfftot1 failed", 8: "pdflatex failed on the proof", 9: "cannot be written",
                10: "not one directory", 11: "cannot go into a map line", 12: "is found already at",
                14: "is in use by another install", 15: "but its proof is not", 16: "unfinished",
                17: "its kerning takes more than", 18: "Too many open files", 19: "is not installed in",
-               20: "which this user cannot write", 21: "is removed from"}
+               20: "which this user cannot write", 21: "is removed from", 22: "beyond what a TFM file holds"}
     for number, (status, first, err) in sorted(results.items()):
         if number == 0:
             failures.check(status == 0 and "no font file found" in first,
@@ -367,7 +372,7 @@ def check_installer(failures, stage, work, env):
                        f"slotwright-install.1, status {number}: {entries.get(number, '')!r} lacks {phrases[number]!r}")
     # A failing program is named with its command and its own lines.
     status, first, err = results[7]
-    failures.check("command: afm2tfm " in err and "cannot read the metrics" in err, f"afm2tfm's failure: {err!r}")
+    failures.check("command: cfftot1 " in err and "cannot read the font" in err, f"cfftot1's failure: {err!r}")
 
 
 if __name__ == "__main__":

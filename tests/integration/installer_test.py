@@ -43,9 +43,8 @@ CMU = Path("/usr/share/fonts/truetype/cmu")
 EBG = Path("/usr/share/fonts/opentype/ebgaramond")
 EXAMPLES = Path(__file__).resolve().parents[2] / "examples"
 
-TOOLS = {"pdflatex": "texlive-latex-base", "afm2tfm": "texlive-binaries", "vptovf": "texlive-binaries",
-         "tftopl": "texlive-binaries", "ttf2afm": "texlive-binaries", "cfftot1": "lcdf-typetools",
-         "t1rawafm": "lcdf-typetools", "pdffonts": "poppler-utils", "pdftotext": "poppler-utils",
+TOOLS = {"pdflatex": "texlive-latex-base", "tftopl": "texlive-binaries", "vftovp": "texlive-binaries",
+         "cfftot1": "lcdf-typetools", "pdffonts": "poppler-utils", "pdftotext": "poppler-utils",
          "kpsewhich": "texlive-binaries"}
 
 # The text of the PDF as pdftotext reads it; uncompressed, so that the test
@@ -273,10 +272,16 @@ def check_ligatures_and_kerning(failures, tree, family, encodings):
         kerns = tc.vpl_kerns(out)
         font = enc_path.stem.rsplit("-", 1)[0]
         if font in afms:
+            kerned = {glyph: list(codes) for glyph, codes in slots.items()}
+            if enc_path.stem.endswith("-t1") and vector[0xDF] == ".notdef" and "S" in kerned:
+                # T1's \SS, set as two S, kerns as S on both sides.
+                kerned["S"].append(0xDF)
             expected = {(x, y): v / 1000 for (a, b), v in afm_kerning(afms[font]).items() if v and a != ".notdef"
-                        for x in slots.get(a, []) for y in slots.get(b, [])}
-            wrong = sorted(pair for pair in set(expected) | set(kerns)
-                           if abs(kerns.get(pair, 0) - expected.get(pair, 0)) > 0.0015)
+                        for x in kerned.get(a, []) for y in kerned.get(b, [])}
+            # A pair with a ligature never reaches its kern: TeX takes the
+            # ligature, which comes first.
+            wrong = sorted(pair for pair in set(expected) | set(kerns) if pair not in ligatures
+                           and abs(kerns.get(pair, 0) - expected.get(pair, 0)) > 0.0015)
             failures.check(expected and not wrong, f"{tfm.name}: {len(wrong)} kerns differ from the AFM's KPX pairs: "
                            + ", ".join(f"{vector[a]} {vector[b]} {kerns.get((a, b))} for {expected.get((a, b))}"
                                        for a, b in wrong[:6]))
@@ -294,6 +299,23 @@ def check_ligatures_and_kerning(failures, tree, family, encodings):
                 failures.check(value is not None and got and all(g is not None and abs(g - value) < 0.0015 for g in got),
                                f"{tfm.name}: the kern {a} {b} is {got}, the font's is {value}")
         failures.note(f"{tfm.name}: {len(rules)} ligature lines, {len(ligatures)} ligatures, {len(kerns)} kerns")
+
+
+def check_tex_readers(failures, tree, family):
+    """tftopl reads every TFM and vftovp every VF with its TFM without a
+    word on standard error (where they warn) and with status 0."""
+    tfm_dir, vf_dir = tree / "fonts/tfm/public" / family.name, tree / "fonts/vf/public" / family.name
+    quiet = []
+    for tfm in sorted(tfm_dir.glob("*.tfm")):
+        vf = vf_dir / f"{tfm.stem}.vf"
+        command = ["vftovp", str(vf), str(tfm)] if vf.is_file() else ["tftopl", str(tfm)]
+        # Run beside the raw TFMs, which vftovp loads (and checks the
+        # checksums of) for the fonts the VF names.
+        status, out, err = tc.run(command, cwd=tfm_dir)
+        if failures.check(status == 0 and not err.strip() and "(CHARACTER" in out,
+                          f"{command[0]} {tfm.name}: status {status}: {err.strip()[:300]}"):
+            quiet.append(tfm.name)
+    failures.note(f"tftopl and vftovp read {len(quiet)} TFM files (with their VF) without a warning")
 
 
 # Pairs that Latin text fonts kern.
@@ -337,6 +359,8 @@ def check_family(failures, installer, key, work, proof=True):
     counts = {suffix: sum(f.endswith(suffix) for f in files) for suffix in (".enc", ".vf", ".tfm")}
     failures.check(counts == {".enc": members * len(encodings), ".vf": members * len(encodings),
                               ".tfm": 2 * members * len(encodings)}, f"file counts {counts}")
+
+    check_tex_readers(failures, tree, family)
 
     map_text = (tree / f"fonts/map/pdftex/{family.name}/{family.name}.map").read_text()
     for line in map_text.splitlines():
@@ -461,16 +485,18 @@ def case_tree(installer, work):
                    == ["fonts/vf/public/nimbusroman/NimbusRoman-Regular-t1.vf"],
                    f"after a run with one font the tree holds {[k for k in third if k.endswith('.vf')]}")
 
-    # A failing tool: named with its command and its own error lines, and
-    # the tree stays as it was.
-    bindir = tc.fresh_directory(workdir / "bin")
-    fake_program(bindir, "afm2tfm", "echo 'afm2tfm: out of cheese' >&2\nexit 3\n")
-    path = f"{bindir}{os.pathsep}{os.environ.get('PATH', '')}"
-    status, out, err = installer.run(fonts, cwd=workdir, env={**env, "PATH": path})
-    lines = err.splitlines()
-    failures.check(status == 7 and lines and lines[0].startswith("slotwright-install: afm2tfm failed (exit status 3)")
-                   and any(l.strip().startswith("command: afm2tfm ") for l in lines)
-                   and any("out of cheese" in l for l in lines), f"failing afm2tfm: status {status}, {err!r}")
+    # Metrics a TFM file cannot hold (an advance of 17 em): one line naming
+    # the font and the glyph, status 22, and the tree stays as it was.
+    broken = tc.fresh_directory(workdir / "broken")
+    regular = URW / "NimbusRoman-Regular"
+    afm_lines = (regular.with_suffix(".afm")).read_text(encoding="latin-1").splitlines()
+    afm_lines = [l.replace("WX 722 ; N A ;", "WX 17000 ; N A ;") if l.startswith("C 65 ;") else l for l in afm_lines]
+    (broken / "NimbusRoman-Regular.afm").write_text("\n".join(afm_lines) + "\n", encoding="latin-1")
+    (broken / "NimbusRoman-Regular.t1").symlink_to(regular.with_suffix(".t1"))
+    status, out, err = installer.run(["-e", "T1", broken / "NimbusRoman-Regular.afm"], cwd=workdir, env=env)
+    failures.check(status == 22 and err == "slotwright-install: NimbusRoman-Regular: glyph A: its advance width of "
+                   "17000 units is 16 em or more, beyond what a TFM file holds (in T1)\n",
+                   f"metrics beyond a TFM's range: status {status}, {err!r}")
     failures.check(tree_files(workdir / "texmf") == third, "a failed run changed the tree")
     failures.check(not list(tmp.iterdir()), f"scratch left behind: {list(tmp.iterdir())}")
     failures.check(not [p for p in (workdir / "texmf").iterdir() if p.name.startswith(".")],

@@ -47,7 +47,7 @@ URW = Path("/usr/share/fonts/type1/urw-base35")
 PFB = Path("/usr/share/fonts/X11/Type1")
 REGULAR = URW / "NimbusRoman-Regular.t1"
 BOLD = URW / "NimbusRoman-Bold.t1"
-TOOLS = {"afm2tfm": "texlive-binaries", "vptovf": "texlive-binaries", "pdflatex": "texlive-latex-base",
+TOOLS = {"pdflatex": "texlive-latex-base",
          "mktexlsr": "texlive-binaries", "kpsewhich": "texlive-binaries", "pdffonts": "poppler-utils",
          "updmap-user": "texlive-base"}
 FAMILY = "nimbusroman"
