@@ -98,17 +98,15 @@ class InstallTest(unittest.TestCase):
         self.assertFalse((self.folder / "texmf").exists())
 
     def test_a_process_killed_is_named(self):
-        # afm2tfm kills the process converting the bold font, as the
-        # kernel's out-of-memory killer would.
-        bin_dir = self.folder / "bin"
-        bin_dir.mkdir()
-        afm2tfm = shutil.which("afm2tfm")
-        (bin_dir / "afm2tfm").write_text("#!/bin/sh\n"
-                                         'case "$1" in Quillon-Bold.afm) kill -KILL $PPID; sleep 5;; esac\n'
-                                         f'exec {afm2tfm} "$@"\n')
-        (bin_dir / "afm2tfm").chmod(0o755)
-        status, out, err = self.install(["-j", "2", "-e", "T1"] + self.fonts,
-                                        {"PATH": f"{bin_dir}{os.pathsep}{os.environ['PATH']}"})
+        # slotwright, making the bold font's encoding file, kills the process
+        # converting that font, as the kernel's out-of-memory killer would.
+        slotwright = environment(None)["SLOTWRIGHT"]
+        killing = self.folder / "killing-slotwright"
+        killing.write_text("#!/bin/sh\n"
+                           'case "$*" in *Quillon-Bold*-n*) kill -KILL $PPID; sleep 5;; esac\n'
+                           f'exec "{slotwright}" "$@"\n')
+        killing.chmod(0o755)
+        status, out, err = self.install(["-j", "2", "-e", "T1"] + self.fonts, {"SLOTWRIGHT": str(killing)})
         self.assertEqual((status, err), (statuses.OUT_OF_RESOURCES,
                                          "slotwright-install: the process converting Quillon-Bold was ended by "
                                          "SIGKILL before it had converted the font\n"))
