@@ -63,6 +63,7 @@ from .maps import kpsewhich_variable, system_directories, user_config_exists, us
 from .texfont import TexFontError, make_tex_font, t1_built_slots
 from .tools import missing_programs, run_tool
 from .tree import (
+    INTERRUPTING_SIGNALS,
     JOURNAL_NAME,
     OWN_DIRECTORY,
     STAGING_PREFIX,
@@ -880,23 +881,28 @@ class _Conversions:
 
     def start(self, index):
         reader, writer = os.pipe()
+        # Blocked across the fork, a signal reaches a new child only once its
+        # own handlers are set, never the installer's that it inherits.
+        mask = signal.pthread_sigmask(signal.SIG_BLOCK, INTERRUPTING_SIGNALS)
         pid = os.fork()
         if pid == 0:
-            self.child(index, reader, writer)
+            self.child(index, reader, writer, mask)
+        signal.pthread_sigmask(signal.SIG_SETMASK, mask)
         os.close(writer)
         self.running[reader] = (pid, index, bytearray())
 
-    def child(self, index, reader, writer):
+    def child(self, index, reader, writer, mask):
         status = 1
         try:
-            os.close(reader)
-            for other in self.running:
-                os.close(other)
             # The installer decides what a signal ends; the terminal's SIGINT
             # to the whole group is its to act on.
             signal.signal(signal.SIGINT, signal.SIG_IGN)
             for signum in (signal.SIGTERM, signal.SIGHUP):
                 signal.signal(signum, signal.SIG_DFL)
+            signal.pthread_sigmask(signal.SIG_SETMASK, mask)
+            os.close(reader)
+            for other in self.running:
+                os.close(other)
             _Output.kept = []
             try:
                 made, lines = self.installer.convert_font(self.members[index], *self.jobs)

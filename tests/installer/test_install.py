@@ -98,6 +98,7 @@ class InstallTest(unittest.TestCase):
         self.assertFalse((self.folder / "texmf").exists())
 
     def test_a_process_killed_is_named(self):
+        self.maxDiff = None
         # slotwright, making the bold font's encoding file, kills the process
         # converting that font, as the kernel's out-of-memory killer would.
         slotwright = environment(None)["SLOTWRIGHT"]
