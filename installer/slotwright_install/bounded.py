@@ -218,7 +218,7 @@ def table_errors(table, error):
     except (error, TooCostly):
         raise
     except (TTLibError, struct.error, AssertionError, LookupError, ValueError, TypeError, AttributeError,
-            EOFError, ArithmeticError, NotImplementedError) as caught:
+            EOFError, ArithmeticError, NotImplementedError, StopIteration) as caught:
         raise error(f"its {table} cannot be read ({type(caught).__name__}: {shown(str(caught))})") from None
 
 

@@ -300,8 +300,8 @@ class SfntFont:
         if version != 0:
             return pairs
         # fontTools copies the rest of the table for each subtable it reads
-        # (a step for each 4 KiB copied).
-        budget.spend(count * len(raw) // 4096)
+        # (a step for each KiB copied).
+        budget.spend(count * len(raw) // 1024)
         for table in font["kern"].kernTables:
             if getattr(table, "format", None) != 0 or table.coverage & 0x7 != 0x1:
                 continue
