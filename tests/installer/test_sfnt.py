@@ -5,6 +5,7 @@ Run: python3 -m unittest test_sfnt  (in this directory)
 """
 
 import io
+import struct
 import sys
 import tempfile
 import unittest
@@ -30,6 +31,7 @@ try:
     from fontTools.pens.ttGlyphPen import TTGlyphPen
     from fontTools.ttLib import TTFont, newTable
     from fontTools.ttLib.tables._k_e_r_n import KernTable_format_0
+    from font_bombs import base_font
     HAVE_FONTTOOLS = True
 except ImportError:
     HAVE_FONTTOOLS = False
@@ -178,6 +180,20 @@ class SfntTest(unittest.TestCase):
     def test_design_size(self):
         self.assertEqual(sfnt.SfntFont(build_font(self.NAMES, features=self.KERN)).design_size_range(), (10.0, 8.0, 14.0))
         self.assertIsNone(sfnt.SfntFont(build_font(self.NAMES)).design_size_range())
+
+    def test_design_size_counted_from_the_feature_list(self):
+        # Some early fonts count the size parameters' offset from the
+        # feature list rather than from the feature table.
+        gpos = bytearray(TTFont(io.BytesIO(build_font(self.NAMES, features=self.KERN))).getTableData("GPOS"))
+        feature_list = struct.unpack_from(">H", gpos, 6)[0]
+        for i in range(struct.unpack_from(">H", gpos, feature_list)[0]):
+            record = feature_list + 2 + 6 * i
+            if gpos[record:record + 4] == b"size":
+                feature = struct.unpack_from(">H", gpos, record + 4)[0]
+                params = struct.unpack_from(">H", gpos, feature_list + feature)[0]
+                struct.pack_into(">H", gpos, feature_list + feature, params + feature)
+        font = sfnt.SfntFont(base_font(raw_tables={"GPOS": bytes(gpos)}, glyphs=self.NAMES))
+        self.assertEqual(font.design_size_range(), (10.0, 8.0, 14.0))
 
     def test_cff_glyph_names(self):
         font = sfnt.SfntFont(build_font(self.NAMES, cff=True))
