@@ -11,11 +11,10 @@ and what it reads is charged to a budget that grows with the font's size,
 never with what its tables claim to span.
 """
 
-import io
-import logging
-import struct
-from contextlib import contextmanager
 from dataclasses import dataclass, field
+
+from .bounded import (SFNT_TAGS, ReadingBudget as _Budget, TooCostly, fonttools_quiet,
+                      lazy_offset, open_font, scripts_features, table_errors, unique_names)
 
 # The features whose single substitutions make a variant of the encoding.
 FEATURES = ("smcp", "c2sc", "onum", "lnum", "pnum", "tnum", "sups", "sinf", "swsh", "titl")
@@ -38,34 +37,25 @@ USE_MARK_FILTERING_SET, MARK_ATTACHMENT_TYPE = 0x0010, 0xFF00
 BASE_CLASS, LIGATURE_CLASS, MARK_CLASS = 1, 2, 3
 PASSING_OVER = IGNORE_BASE_GLYPHS | IGNORE_LIGATURES | IGNORE_MARKS | USE_MARK_FILTERING_SET | MARK_ATTACHMENT_TYPE
 IGNORED_CLASS = {IGNORE_BASE_GLYPHS: BASE_CLASS, IGNORE_LIGATURES: LIGATURE_CLASS, IGNORE_MARKS: MARK_CLASS}
-SFNT_TAGS = (b"\x00\x01\x00\x00", b"true", b"OTTO")
 
 
 class FeatureTableError(ValueError):
     """A font whose substitution tables cannot be read; the message says why."""
 
 
-class FeaturesTooCostly(Exception):
+class FeaturesTooCostly(TooCostly):
     """Reading a font's substitutions takes more steps than a font of its size
     can need: its tables repeat or span far more than they hold."""
 
 
-class ReadingBudget:
+class ReadingBudget(_Budget):
     """The steps (records visited, glyph names made, substitutions composed)
     one reading of a font's substitutions may take: every real font's
     features in a moment, growing with the font's size."""
 
     BASE = 2_000_000
     PER_BYTE = 16
-
-    def __init__(self, font_size):
-        self.limit = self.BASE + self.PER_BYTE * font_size
-        self.spent = 0
-
-    def spend(self, steps):
-        self.spent += steps
-        if self.spent > self.limit:
-            raise FeaturesTooCostly(f"more than {self.limit:,} steps")
+    TOO_COSTLY = FeaturesTooCostly
 
 
 @dataclass(frozen=True)
@@ -96,23 +86,23 @@ def read_sfnt_features(data, glyph_names, scripts=SCRIPTS):
     if data[:4] not in SFNT_TAGS:
         raise FeatureTableError("not a TrueType or OpenType font")
     budget = ReadingBudget(len(data))
-    names, originals = _unique_names(glyph_names)
-    with _fonttools_quiet():
-        with _table_errors("the table directory"):
-            font = _open_font(data, budget)
-        with _table_errors("maxp"):
+    names, originals = unique_names(glyph_names)
+    with fonttools_quiet():
+        with table_errors("the table directory", FeatureTableError):
+            font = open_font(data, budget)
+        with table_errors("maxp", FeatureTableError):
             if "maxp" not in font:
                 raise FeatureTableError("the font has no maxp table")
             glyph_count = font["maxp"].numGlyphs
         if glyph_count != len(names):
             raise FeatureTableError(f"{len(names)} glyph names given for a font of {glyph_count} glyphs")
         font.set_glyph_names(names)
-        with _table_errors("hmtx"):
+        with table_errors("hmtx", FeatureTableError):
             widths = _advance_widths(font, names, originals)
         if "GSUB" not in font:
             return FontFeatures({}, {}, {}, widths)
         gdef = _GlyphClasses(font, budget)
-        with _table_errors("GSUB"):
+        with table_errors("GSUB", FeatureTableError):
             by_script, lookups, others = _substitution_lookups(font["GSUB"].table, gdef, scripts, budget,
                                                                names, originals)
     return FontFeatures(by_script, lookups, others, widths)
@@ -131,7 +121,7 @@ def _advance_widths(font, names, originals):
 def _substitution_lookups(gsub, gdef, scripts, budget, names, originals):
     """(script -> feature -> lookup indices, lookup index -> mapping, lookup
     index -> type of the lookups no single or alternate substitution)."""
-    by_script = _scripts_features(gsub, scripts, budget)
+    by_script = scripts_features(gsub, set(scripts) | set(FALLBACK_SCRIPTS), FEATURES, budget)
     reader = _LookupReader(gsub, gdef, budget, set(names), originals)
     lookups, others = {}, {}
     for index in sorted({i for features in by_script.values() for ids in features.values() for i in ids}):
@@ -213,120 +203,6 @@ def compose(mappings):
     return {source: glyph for glyph, group in holders.items() for source in group if source != glyph}
 
 
-_BUDGETED_FONT = []
-
-
-def _open_font(data, budget):
-    """A TTFont of the bytes, read lazily, whose every glyph name made from a
-    glyph id is charged to the budget before it is made. A glyph id beyond
-    the font's glyphs is no glyph: all of them get one name, which stands
-    for the id just past the last glyph, so that a coverage range running
-    to glyph id 65535 spans the font's glyphs and that one id, no more."""
-    if not _BUDGETED_FONT:
-        from fontTools.ttLib import TTFont
-
-        class BudgetedFont(TTFont):
-            def __init__(self, file, budget):
-                self._budget = budget
-                self._beyond = None
-                super().__init__(file, lazy=True, recalcBBoxes=False, recalcTimestamp=False)
-
-            def set_glyph_names(self, names):
-                self.setGlyphOrder(names)
-                beyond, present = ".beyond", set(names)
-                while beyond in present:
-                    beyond += "."
-                self._beyond = beyond
-                self.getReverseGlyphMap()[beyond] = len(names)
-
-            def getGlyphNameMany(self, lst):
-                self._budget.spend(len(lst))
-                order, beyond = self.getGlyphOrder(), self._beyond
-                count = len(order)
-                return [order[gid] if 0 <= gid < count else beyond for gid in lst]
-
-            def getGlyphName(self, glyphID):
-                self._budget.spend(1)
-                order = self.getGlyphOrder()
-                return order[glyphID] if 0 <= glyphID < len(order) else self._beyond
-
-        _BUDGETED_FONT.append(BudgetedFont)
-    return _BUDGETED_FONT[0](io.BytesIO(data), budget)
-
-
-def _unique_names(glyph_names):
-    """The names fontTools is given (each once: a name listed twice would
-    make its glyph id ambiguous; the second becomes "name#1") and the map of
-    the renamed back to the caller's name."""
-    seen, names, originals = {}, [], {}
-    for name in glyph_names:
-        name = str(name)
-        if name in seen:
-            seen[name] += 1
-            unique = f"{name}#{seen[name]}"
-            while unique in seen:
-                seen[name] += 1
-                unique = f"{name}#{seen[name]}"
-            originals[unique] = name
-            seen[unique] = 0
-            names.append(unique)
-        else:
-            seen[name] = 0
-            names.append(name)
-    return names, originals
-
-
-def _scripts_features(gsub, scripts, budget):
-    """script tag -> feature tag -> ascending lookup indices, of the scripts
-    asked for and those a shaper falls back on."""
-    wanted = set(scripts) | set(FALLBACK_SCRIPTS)
-    script_list, feature_list = gsub.ScriptList, gsub.FeatureList
-    if script_list is None or feature_list is None:
-        return {}
-    records = feature_list.FeatureRecord
-    result = {}
-    script_records = script_list.ScriptRecord
-    budget.spend(len(script_records))
-    for i in range(len(script_records)):
-        record = script_records[i]
-        if record.ScriptTag not in wanted or record.ScriptTag in result:
-            continue
-        language = _default_language(record.Script, budget)
-        features = {}
-        if language is not None:
-            indices = language.FeatureIndex
-            budget.spend(len(indices))
-            for k in range(len(indices)):
-                index = indices[k]
-                if not 0 <= index < len(records):
-                    continue
-                feature = records[index]
-                if feature.FeatureTag not in FEATURES or feature.Feature is None:
-                    continue
-                lookup_indices = feature.Feature.LookupListIndex
-                budget.spend(len(lookup_indices))
-                merged = set(features.get(feature.FeatureTag, ()))
-                merged.update(lookup_indices[j] for j in range(len(lookup_indices)))
-                features[feature.FeatureTag] = tuple(sorted(merged))
-        result[record.ScriptTag] = features
-    return result
-
-
-def _default_language(script, budget):
-    """A script's default language system, else its language record tagged
-    dflt (some fonts list it so); None without either."""
-    if script is None:
-        return None
-    if script.DefaultLangSys is not None:
-        return script.DefaultLangSys
-    languages = script.LangSysRecord
-    budget.spend(len(languages))
-    for i in range(len(languages)):
-        if languages[i].LangSysTag == "dflt":
-            return languages[i].LangSys
-    return None
-
-
 class _GlyphClasses:
     """The GDEF glyph classes that lookup flags name, read when a lookup
     first asks; a font without them passes over no glyph."""
@@ -340,7 +216,7 @@ class _GlyphClasses:
         self.read = True
         if "GDEF" not in self.font:
             return
-        with _table_errors("GDEF"):
+        with table_errors("GDEF", FeatureTableError):
             gdef = self.font["GDEF"].table
             if getattr(gdef, "GlyphClassDef", None) is not None:
                 self.classes = gdef.GlyphClassDef.classDefs
@@ -370,13 +246,6 @@ class _GlyphClasses:
         return bool(attachment_type) and self.attachment.get(glyph, 0) != attachment_type
 
 
-def _lazy_offset(table):
-    """Where in the GSUB data a table not yet read begins (fontTools' lazy
-    reader keeps it), None once it is read."""
-    reader = table.__dict__.get("reader")
-    return None if reader is None else reader.offset
-
-
 class _LookupReader:
     """The single and alternate substitutions of GSUB lookups. A lookup or a
     subtable reached again through another offset to the same place is read
@@ -396,7 +265,7 @@ class _LookupReader:
             return None, None
         self.budget.spend(1)
         lookup = lookups[index]
-        offset = _lazy_offset(lookup)
+        offset = lazy_offset(lookup)
         if offset is not None and offset in self.lookups_at:
             return self.lookups_at[offset]
         result = self._read_lookup(lookup)
@@ -430,7 +299,7 @@ class _LookupReader:
     def _subtable(self, kind, subtable, flag, mark_set):
         """The substitutions of a subtable, but for the glyphs its lookup's
         flag passes over."""
-        offset = _lazy_offset(subtable)
+        offset = lazy_offset(subtable)
         key = (kind, offset, flag, mark_set)
         if offset is not None and key in self.by_offset:
             return self.by_offset[key]
@@ -446,42 +315,6 @@ class _LookupReader:
         if offset is not None:
             self.by_offset[key] = mapping
         return mapping
-
-
-@contextmanager
-def _fonttools_quiet():
-    """fontTools' warnings about a damaged table are not the installer's
-    output: they are held back while it reads (what matters raises). The
-    level is set on fontTools' root logger, which its module loggers
-    inherit."""
-    logger = logging.getLogger("fontTools")
-    level = logger.level
-    logger.setLevel(logging.CRITICAL + 1)
-    try:
-        yield
-    finally:
-        logger.setLevel(level)
-
-
-@contextmanager
-def _table_errors(table):
-    """What fontTools raises on a damaged table becomes FeatureTableError,
-    naming the table."""
-    from fontTools.ttLib import TTLibError
-    try:
-        yield
-    except (FeatureTableError, FeaturesTooCostly):
-        raise
-    except (TTLibError, struct.error, AssertionError, IndexError, KeyError, ValueError, TypeError,
-            AttributeError, EOFError, OverflowError) as error:
-        raise FeatureTableError(f"its {table} cannot be read ({type(error).__name__}: "
-                                f"{_shown(str(error))})") from None
-
-
-def _shown(text, limit=80):
-    """A message part from a font's data: printable, one line, short."""
-    text = "".join(c if " " <= c <= "~" else "?" for c in text)
-    return text if len(text) <= limit else text[:limit - 3] + "..."
 
 
 # ---------------------------------------------------------------- Type 1 and AFM names

@@ -1,159 +1,48 @@
 """sfnt fonts (TrueType and OpenType): names, OS/2, post, the size feature,
-CFF glyph names and pair kerning, read within bounds set by the file's size."""
+CFF glyph names and pair kerning, read with fontTools within bounds set by
+the file's size (bounded.py).
 
-import bisect
+Glyphs are matched by glyph index: the caller gives the names of the glyphs
+in glyph index order (the names slotwright and the AFM use), fontTools is
+given them as its glyph order, and whatever fontTools names a glyph by
+itself (post format 3, "name#1" for a name listed twice) never counts."""
+
 import struct
 
+from .bounded import (SFNT_TAGS, Kept, ReadingBudget, TooCostly, fonttools_quiet, lazy_offset, open_font,
+                      scripts_features, table_errors, unique_names)
+from .features import FALLBACK_SCRIPTS, SCRIPTS
 
 SFNT_SUFFIXES = (".ttf", ".otf")
-
-# The 391 standard strings of the Compact Font Format: string ids below 391
-# name these, the others the font's own strings.
-CFF_STANDARD_STRINGS = """
-.notdef space exclam quotedbl numbersign dollar percent ampersand quoteright parenleft parenright
-asterisk plus comma hyphen period slash zero one two three four five six seven eight nine colon
-semicolon less equal greater question at A B C D E F G H I J K L M N O P Q R S T U V W X Y Z
-bracketleft backslash bracketright asciicircum underscore quoteleft a b c d e f g h i j k l m n o p
-q r s t u v w x y z braceleft bar braceright asciitilde exclamdown cent sterling fraction yen florin
-section currency quotesingle quotedblleft guillemotleft guilsinglleft guilsinglright fi fl endash
-dagger daggerdbl periodcentered paragraph bullet quotesinglbase quotedblbase quotedblright
-guillemotright ellipsis perthousand questiondown grave acute circumflex tilde macron breve dotaccent
-dieresis ring cedilla hungarumlaut ogonek caron emdash AE ordfeminine Lslash Oslash OE ordmasculine
-ae dotlessi lslash oslash oe germandbls onesuperior logicalnot mu trademark Eth onehalf plusminus
-Thorn onequarter divide brokenbar degree thorn threequarters twosuperior registered minus eth
-multiply threesuperior copyright Aacute Acircumflex Adieresis Agrave Aring Atilde Ccedilla Eacute
-Ecircumflex Edieresis Egrave Iacute Icircumflex Idieresis Igrave Ntilde Oacute Ocircumflex Odieresis
-Ograve Otilde Scaron Uacute Ucircumflex Udieresis Ugrave Yacute Ydieresis Zcaron aacute acircumflex
-adieresis agrave aring atilde ccedilla eacute ecircumflex edieresis egrave iacute icircumflex
-idieresis igrave ntilde oacute ocircumflex odieresis ograve otilde scaron uacute ucircumflex
-udieresis ugrave yacute ydieresis zcaron exclamsmall Hungarumlautsmall dollaroldstyle dollarsuperior
-ampersandsmall Acutesmall parenleftsuperior parenrightsuperior twodotenleader onedotenleader
-zerooldstyle oneoldstyle twooldstyle threeoldstyle fouroldstyle fiveoldstyle sixoldstyle
-sevenoldstyle eightoldstyle nineoldstyle commasuperior threequartersemdash periodsuperior
-questionsmall asuperior bsuperior centsuperior dsuperior esuperior isuperior lsuperior msuperior
-nsuperior osuperior rsuperior ssuperior tsuperior ff ffi ffl parenleftinferior parenrightinferior
-Circumflexsmall hyphensuperior Gravesmall Asmall Bsmall Csmall Dsmall Esmall Fsmall Gsmall Hsmall
-Ismall Jsmall Ksmall Lsmall Msmall Nsmall Osmall Psmall Qsmall Rsmall Ssmall Tsmall Usmall Vsmall
-Wsmall Xsmall Ysmall Zsmall colonmonetary onefitted rupiah Tildesmall exclamdownsmall centoldstyle
-Lslashsmall Scaronsmall Zcaronsmall Dieresissmall Brevesmall Caronsmall Dotaccentsmall Macronsmall
-figuredash hypheninferior Ogoneksmall Ringsmall Cedillasmall questiondownsmall oneeighth
-threeeighths fiveeighths seveneighths onethird twothirds zerosuperior foursuperior fivesuperior
-sixsuperior sevensuperior eightsuperior ninesuperior zeroinferior oneinferior twoinferior
-threeinferior fourinferior fiveinferior sixinferior seveninferior eightinferior nineinferior
-centinferior dollarinferior periodinferior commainferior Agravesmall Aacutesmall Acircumflexsmall
-Atildesmall Adieresissmall Aringsmall AEsmall Ccedillasmall Egravesmall Eacutesmall Ecircumflexsmall
-Edieresissmall Igravesmall Iacutesmall Icircumflexsmall Idieresissmall Ethsmall Ntildesmall
-Ogravesmall Oacutesmall Ocircumflexsmall Otildesmall Odieresissmall OEsmall Oslashsmall Ugravesmall
-Uacutesmall Ucircumflexsmall Udieresissmall Yacutesmall Thornsmall Ydieresissmall 001.000 001.001
-001.002 001.003 Black Bold Book Light Medium Regular Roman Semibold
-""".split()
-
-
-assert len(CFF_STANDARD_STRINGS) == 391
+# The scripts whose kern feature counts: those of the encodings slotwright
+# knows, and those a shaper falls back on.
+KERN_SCRIPTS = tuple(dict.fromkeys(SCRIPTS + FALLBACK_SCRIPTS))
+PAIR_POSITIONING, EXTENSION = 2, 9
+# The name ids OpenType defines, 0 to 25: the names of any other id are
+# never read.
+NAME_IDS = 26
+DEVICE_FIELDS = ("XPlaDevice", "YPlaDevice", "XAdvDevice", "YAdvDevice")
 
 
 class FontFormatError(ValueError):
     pass
 
 
-def _u16(data, offset):
-    if offset < 0 or offset + 2 > len(data):
-        raise FontFormatError("table ends early")
-    return struct.unpack_from(">H", data, offset)[0]
+class KerningTooCostly(TooCostly):
+    """Reading a font's kerning takes more steps than a font of its size can
+    need: its tables repeat or span far more than they hold."""
 
 
-def _i16(data, offset):
-    if offset < 0 or offset + 2 > len(data):
-        raise FontFormatError("table ends early")
-    return struct.unpack_from(">h", data, offset)[0]
+class KerningBudget(ReadingBudget):
+    """The steps (records read, glyph names made, pairs decided) one reading
+    of the kerning may take: enough for every real font's kern feature
+    between the glyphs of one encoding, at most 256 x 256 pairs a lookup,
+    and growing with the font's size, never with what its tables claim to
+    span."""
 
-
-def _u32(data, offset):
-    if offset < 0 or offset + 4 > len(data):
-        raise FontFormatError("table ends early")
-    return struct.unpack_from(">I", data, offset)[0]
-
-
-def _coverage(data, offset, wanted, budget):
-    """glyph id -> coverage index of an OpenType coverage table (a glyph's
-    place in the list the table makes), for the glyph ids of the sorted list
-    `wanted` alone, the first place where a glyph is listed twice. The work
-    is the table's size and the glyphs found, whatever its ranges span."""
-    kind, count = _u16(data, offset), _u16(data, offset + 2)
-    budget.spend(count)
-    indices = {}
-    if kind == 1:
-        glyphs = _u16_array(data, offset + 4, count)
-        for glyph in _found_in(wanted, set(glyphs)):
-            indices[glyph] = glyphs.index(glyph)
-    elif kind == 2:
-        remaining, place = list(wanted), 0
-        for start, end, _ in _u16_triples(data, offset + 4, count):
-            for glyph in _take_between(remaining, start, end):
-                indices[glyph] = place + glyph - start
-            place += max(0, end - start + 1)
-    else:
-        raise FontFormatError(f"coverage format {kind}")
-    return indices
-
-
-def _class_definition(data, offset, wanted, budget):
-    """glyph id -> class of an OpenType class definition table, for the
-    glyph ids of the sorted list `wanted` alone (class 0 is every glyph not
-    listed; where ranges overlap, the last one decides)."""
-    kind = _u16(data, offset)
-    classes = {}
-    if kind == 1:
-        start, count = _u16(data, offset + 2), _u16(data, offset + 4)
-        budget.spend(count)
-        values = _u16_array(data, offset + 6, count)
-        for glyph in _take_between(list(wanted), start, start + count - 1):
-            classes[glyph] = values[glyph - start]
-    elif kind == 2:
-        budget.spend(_u16(data, offset + 2))
-        remaining = list(wanted)
-        for start, end, value in reversed(list(_u16_triples(data, offset + 4, _u16(data, offset + 2)))):
-            for glyph in _take_between(remaining, start, end):
-                classes[glyph] = value
-    else:
-        raise FontFormatError(f"class definition format {kind}")
-    return classes
-
-
-def _u16_array(data, offset, count):
-    if offset < 0 or offset + 2 * count > len(data):
-        raise FontFormatError("table ends early")
-    return struct.unpack_from(f">{count}H", data, offset)
-
-
-def _u16_triples(data, offset, count):
-    values = _u16_array(data, offset, 3 * count)
-    return zip(values[0::3], values[1::3], values[2::3])
-
-
-def _found_in(wanted, present):
-    return [glyph for glyph in wanted if glyph in present]
-
-
-def _take_between(remaining, start, end):
-    """Takes the glyph ids from start to end out of the sorted list
-    `remaining` and returns them: each glyph is found once, however many
-    ranges span it."""
-    low, high = bisect.bisect_left(remaining, start), bisect.bisect_right(remaining, end)
-    taken = remaining[low:high]
-    del remaining[low:high]
-    return taken
-
-
-def _value_record_size(value_format):
-    return 2 * bin(value_format & 0xFF).count("1")
-
-
-def _x_advance(data, offset, value_format):
-    """The XAdvance of a value record, 0 when the record has none."""
-    if not value_format & 0x0004:
-        return 0
-    return _i16(data, offset + 2 * bin(value_format & 0x0003).count("1"))
+    BASE = 4_000_000
+    PER_BYTE = 16
+    TOO_COSTLY = KerningTooCostly
 
 
 def _shown_tag(tag):
@@ -165,11 +54,6 @@ def _shown_tag(tag):
     return "0x" + tag.encode("latin-1").hex()
 
 
-# The name ids OpenType defines, 0 to 25: the names of any other id are
-# never read.
-NAME_IDS = 26
-
-
 class SfntFont:
     """What the installer needs of a TrueType or OpenType font: its names,
     weight, width and slant, its glyph names (CFF), its kerning and the
@@ -177,32 +61,42 @@ class SfntFont:
 
     def __init__(self, data):
         self.data = data
-        tag = data[:4]
-        if tag in (b"ttcf",):
+        tag = bytes(data[:4])
+        if tag == b"ttcf":
             raise FontFormatError("a font collection (take one face out of it first)")
         if tag in (b"wOFF", b"wOF2"):
             raise FontFormatError("a WOFF web font (decompress it to .ttf or .otf first)")
-        if tag not in (b"\x00\x01\x00\x00", b"true", b"OTTO"):
+        if tag not in SFNT_TAGS:
             raise FontFormatError("not a TrueType or OpenType font")
-        self.tables = {}
-        for i in range(_u16(data, 4)):
-            record = 12 + 16 * i
-            if record + 16 > len(data):
-                raise FontFormatError("the table directory ends early")
-            name = data[record:record + 4].decode("latin-1")
-            offset, length = _u32(data, record + 8), _u32(data, record + 12)
-            if offset + length > len(data):
-                raise FontFormatError(f"the {_shown_tag(name)} table ends beyond the file")
-            self.tables[name] = (offset, length)
+        with fonttools_quiet():
+            try:
+                with table_errors("table directory", FontFormatError):
+                    self.font = open_font(data, KerningBudget(len(data)))
+            except FontFormatError:
+                raise FontFormatError("the table directory ends early") from None
+        for name, entry in self.font.reader.tables.items():
+            if entry.offset + entry.length > len(data):
+                raise FontFormatError(f"the {_shown_tag(str(name))} table ends beyond the file")
+        self.tables = set(self.font.reader.tables)
         self.is_cff = "CFF " in self.tables
         if not self.is_cff and "glyf" not in self.tables:
             raise FontFormatError("neither TrueType outlines nor CFF outlines")
 
-    def table(self, tag):
-        if tag not in self.tables:
+    def raw(self, tag):
+        """The bytes of a table, None without it."""
+        return self.font.reader[tag] if tag in self.tables else None
+
+    def _table(self, tag, least=0):
+        """fontTools' reading of a table of at least `least` bytes; None
+        without it, or where it is too short or damaged to be read."""
+        raw = self.raw(tag)
+        if raw is None or len(raw) < least:
             return None
-        offset, length = self.tables[tag]
-        return self.data[offset:offset + length]
+        try:
+            with fonttools_quiet(), table_errors(tag, FontFormatError):
+                return self.font[tag]
+        except FontFormatError:
+            return None
 
     # -- names and style
 
@@ -210,13 +104,18 @@ class SfntFont:
         """name id -> text, from the Windows English names when there are
         any, else from the Unicode or Macintosh ones; the ids OpenType
         defines (0 to 25) alone, each decoded once at the most."""
-        table = self.table("name")
-        if not table:
+        raw = self.raw("name")
+        if not raw:
             return {}
-        count, strings = _u16(table, 2), _u16(table, 4)
+        from fontTools.ttLib import newTable
+        table = newTable("name")
+        with fonttools_quiet(), table_errors("name", FontFormatError):
+            # Read over a memoryview: a record's string is a view, not a
+            # copy, however many records share one long string.
+            table.decompile(memoryview(raw), self.font)
         best = {}
-        for i in range(count):
-            platform, encoding, language, name_id, length, offset = struct.unpack_from(">6H", table, 6 + 12 * i)
+        for record in table.names:
+            platform, encoding, language, name_id = record.platformID, record.platEncID, record.langID, record.nameID
             if platform == 3 and encoding in (0, 1, 10):
                 rank, codec = (0 if language == 0x409 else 1), "utf-16-be"
             elif platform == 0:
@@ -227,127 +126,147 @@ class SfntFont:
                 continue
             if name_id >= NAME_IDS or name_id in best and rank >= best[name_id][0]:
                 continue
-            raw = table[strings + offset:strings + offset + length]
-            best[name_id] = (rank, raw.decode(codec, "replace").strip())
+            best[name_id] = (rank, bytes(record.string).decode(codec, "replace").strip())
         return {name_id: text for name_id, (rank, text) in best.items() if text}
 
     def os2(self):
         """(weight class, width class, fsSelection) or None."""
-        table = self.table("OS/2")
-        if not table or len(table) < 64:
+        table = self._table("OS/2", 64)
+        if table is None:
             return None
-        return _u16(table, 4), _u16(table, 6), _u16(table, 62)
+        return table.usWeightClass, table.usWidthClass, table.fsSelection
 
     def units_per_em(self):
-        head = self.table("head")
-        return _u16(head, 18) if head and len(head) >= 20 else 1000
+        head = self._table("head")
+        return head.unitsPerEm if head is not None else 1000
 
     def mac_style(self):
-        head = self.table("head")
-        return _u16(head, 44) if head and len(head) >= 46 else 0
+        head = self._table("head")
+        return head.macStyle if head is not None else 0
+
+    def _post_header(self):
+        """The post table's header alone: the glyph names after it (format 2)
+        are not read, the caller names the glyphs."""
+        from fontTools.misc import sstruct
+        from fontTools.ttLib.tables._p_o_s_t import postFormat, postFormatSize
+        raw = self.raw("post")
+        if raw is None or len(raw) < postFormatSize:
+            return None
+        header = type("PostHeader", (), {})()
+        sstruct.unpack(postFormat, raw[:postFormatSize], header)
+        return header
 
     def italic_angle(self):
-        post = self.table("post")
-        return struct.unpack_from(">i", post, 4)[0] / 65536 if post and len(post) >= 8 else 0.0
+        post = self._post_header()
+        return float(post.italicAngle) if post is not None else 0.0
 
     def fixed_pitch(self):
-        post = self.table("post")
-        return bool(_u32(post, 12)) if post and len(post) >= 16 else False
+        post = self._post_header()
+        return bool(post.isFixedPitch) if post is not None else False
 
     def glyph_count(self):
-        maxp = self.table("maxp")
-        return _u16(maxp, 4) if maxp and len(maxp) >= 6 else 0
+        maxp = self._table("maxp", 6)
+        return maxp.numGlyphs if maxp is not None else 0
 
     # -- CFF glyph names
 
     def cff_glyph_names(self):
-        """The glyph names of the CFF table in glyph id order."""
-        cff = self.table("CFF ")
-        if cff is None:
+        """The glyph names of the CFF table in glyph id order, as the charset
+        gives them (a name listed twice stays twice)."""
+        if not self.is_cff:
             return None
-        header_size = cff[2]
-        names_index, offset = _cff_index(cff, header_size)
-        top_dicts, offset = _cff_index(cff, offset)
-        strings, offset = _cff_index(cff, offset)
-        if not top_dicts:
-            raise FontFormatError("the CFF table has no font")
-        top = _cff_dict(top_dicts[0])
-        if (12, 30) in top:
-            raise FontFormatError("a CID-keyed CFF font (its glyphs carry no names)")
-        if 17 not in top:
-            raise FontFormatError("the CFF font has no glyphs")
-        glyph_count = len(_cff_index(cff, int(top[17][0]))[0])
-        charset = int(top.get(15, [0])[0])
-
-        def string(sid):
-            if sid < len(CFF_STANDARD_STRINGS):
-                return CFF_STANDARD_STRINGS[sid]
-            return strings[sid - len(CFF_STANDARD_STRINGS)].decode("latin-1")
-
-        if charset == 0:
-            return [string(sid) for sid in range(glyph_count)]
-        if charset in (1, 2):
-            raise FontFormatError("a CFF font with an expert character set")
-        names = [".notdef"]
-        kind, position = cff[charset], charset + 1
-        while len(names) < glyph_count:
+        from fontTools.cffLib import cffISOAdobeStrings, parseCharset, parseCharset0, readCard8
+        with fonttools_quiet(), table_errors("CFF table", FontFormatError):
+            cff = self.font["CFF "].cff
+            if not len(cff.topDictIndex):
+                raise FontFormatError("the CFF table has no font")
+            top = cff.topDictIndex[0]
+            if "ROS" in top.rawDict:
+                raise FontFormatError("a CID-keyed CFF font (its glyphs carry no names)")
+            if "CharStrings" not in top.rawDict:
+                raise FontFormatError("the CFF font has no glyphs")
+            count, charset = top.numGlyphs, top.rawDict.get("charset", 0)
+            if charset in (1, 2):
+                raise FontFormatError("a CFF font with an expert character set")
+            if charset == 0:
+                if count > len(cffISOAdobeStrings):
+                    raise FontFormatError(f"a CFF font of {count} glyphs named by the standard character set")
+                return list(cffISOAdobeStrings[:count])
+            # fontTools' own reading of the charset renames a name listed
+            # twice; its parsers give the names as they are.
+            top.file.seek(charset)
+            kind = readCard8(top.file)
             if kind == 0:
-                names.append(string(_u16(cff, position)))
-                position += 2
+                names = parseCharset0(count, top.file, cff.strings, False)
             elif kind in (1, 2):
-                first = _u16(cff, position)
-                left = cff[position + 2] if kind == 1 else _u16(cff, position + 2)
-                position += 3 if kind == 1 else 4
-                names.extend(string(first + k) for k in range(left + 1))
+                names = parseCharset(count, top.file, cff.strings, False, kind)
             else:
                 raise FontFormatError(f"CFF charset format {kind}")
-        return names[:glyph_count]
+        return names[:count]
 
     # -- layout features
-
-    def _gpos_features(self):
-        """(GPOS table, [(feature tag, feature offset)], lookup list offset),
-        the features of every script and language system."""
-        gpos = self.table("GPOS")
-        if not gpos or len(gpos) < 10:
-            return None, [], 0
-        feature_list, lookup_list = _u16(gpos, 6), _u16(gpos, 8)
-        features = []
-        for i in range(_u16(gpos, feature_list)):
-            record = feature_list + 2 + 6 * i
-            tag = gpos[record:record + 4].decode("latin-1")
-            features.append((tag, feature_list + _u16(gpos, record + 4)))
-        return gpos, features, lookup_list
 
     def design_size_range(self):
         """(design size, smallest, largest size) in points from the 'size'
         feature, the sizes an optical-size font is drawn for; None without."""
-        gpos, features, _ = self._gpos_features()
-        feature_list = _u16(gpos, 6) if gpos else 0
-        for tag, feature in features:
-            if tag != "size" or _u16(gpos, feature) == 0:
-                continue
-            # The parameters' offset counts from the feature table; some
-            # early fonts count it from the feature list.
-            for base in (feature, feature_list):
-                params = base + _u16(gpos, feature)
-                if params + 10 > len(gpos):
+        if "GPOS" not in self.tables:
+            return None
+        budget = KerningBudget(len(self.data))
+        self.font._budget = budget
+        with fonttools_quiet(), table_errors("GPOS", FontFormatError):
+            gpos = self.font["GPOS"].table
+            feature_list = gpos.FeatureList
+            if feature_list is None:
+                return None
+            list_reader = feature_list.__dict__.get("reader")
+            records = feature_list.FeatureRecord
+            budget.spend(len(records))
+            for i in range(len(records)):
+                if records[i].FeatureTag != "size" or records[i].Feature is None:
                     continue
-                design, _, _, low, high = struct.unpack_from(">5H", gpos, params)
-                if design and (low <= design <= high or low == high == 0):
-                    return design / 10, low / 10, high / 10
+                found = self._size_parameters(records[i].Feature, list_reader)
+                if found is not None:
+                    return found
+        return None
+
+    @staticmethod
+    def _size_parameters(feature, list_reader):
+        """The sizes of one size feature: its parameters' offset counts from
+        the feature table; some early fonts count it from the feature list."""
+        from fontTools.ttLib.tables.otTables import FeatureParamsSize
+        feature_at = lazy_offset(feature)
+        params = feature.FeatureParams
+        if params is None or feature_at is None:
+            return None
+        params_reader = params.__dict__.get("reader")
+        if params_reader is None:
+            return None
+        readers = [params_reader]
+        if list_reader is not None:
+            readers.append(list_reader.getSubReader(params_reader.offset - feature_at))
+        for reader in readers:
+            size = FeatureParamsSize()
+            try:
+                size.decompile(reader.getSubReader(0), None)
+            except (struct.error, AssertionError, ValueError, IndexError, TypeError):
+                continue
+            # fontTools gives the sizes in points (the table's tenths).
+            design, low, high = float(size.DesignSize), float(size.RangeStart), float(size.RangeEnd)
+            if design and (low <= design <= high or low == high == 0):
+                return design, low, high
         return None
 
     def kerning(self, glyph_names, wanted):
         """The kerning pairs among the glyphs named in `wanted`, as
         (left, right, value in thousandths of the em), from the GPOS 'kern'
-        feature, or else from a 'kern' table. The work is bounded by the
-        font's size (KerningTooCostly past it), however the tables share or
-        repeat their parts."""
+        feature of the scripts slotwright's encodings are in, or else from
+        a 'kern' table. The work is bounded by the font's size
+        (KerningTooCostly past it), however the tables share or repeat
+        their parts."""
         ids = {}
         for i, name in enumerate(glyph_names):
             ids.setdefault(name, i)
-        pairs = self.kerning_units(sorted({ids[name] for name in wanted if name in ids}))
+        pairs = self.kerning_units(sorted({ids[name] for name in wanted if name in ids}), glyph_names)
         scale = 1000 / (self.units_per_em() or 1000)
         result = []
         for (left, right), value in sorted(pairs.items()):
@@ -356,146 +275,146 @@ class SfntFont:
                 result.append((glyph_names[left], glyph_names[right], scaled))
         return result
 
-    def kerning_units(self, wanted_ids):
+    def kerning_units(self, wanted_ids, glyph_names=None):
         """(left, right) glyph index -> kern in font units among the glyph
-        indices `wanted_ids` (sorted), by the same rules as kerning()."""
+        indices `wanted_ids` (sorted), by the same rules as kerning(). The
+        glyphs are known by index: where the caller gives no names, each
+        glyph gets one of its own for fontTools' glyph order."""
+        if glyph_names is None:
+            glyph_names = [f"glyph{index}" for index in range(self.glyph_count())]
         budget = KerningBudget(len(self.data))
-        pairs = self._gpos_kerning(wanted_ids, budget)
-        if pairs is None:
-            pairs = self._kern_table(wanted_ids, budget)
+        font = open_font(self.data, budget)
+        names, _ = unique_names(glyph_names)
+        font.set_glyph_names(names)
+        glyph_ids = font.getReverseGlyphMap()
+        with fonttools_quiet():
+            pairs = None
+            if "GPOS" in self.tables:
+                with table_errors("GPOS", FontFormatError):
+                    pairs = _gpos_kerning(font["GPOS"].table, wanted_ids, glyph_ids, budget)
+            if pairs is None:
+                with table_errors("kern", FontFormatError):
+                    pairs = self._kern_table(font, set(wanted_ids), glyph_ids, budget)
         return pairs
 
-    def _gpos_kerning(self, wanted, budget):
-        gpos, features, lookup_list = self._gpos_features()
-        # Feature records may share one feature table: each is read once.
-        kern_features = sorted({feature for tag, feature in features if tag == "kern"})
-        lookups = set()
-        for feature in kern_features:
-            count = _u16(gpos, feature + 2)
-            budget.spend(count)
-            lookups.update(_u16_array(gpos, feature + 4, count))
-        if not lookups:
-            return None
-        # Lookups of the same subtables (one lookup listed under several
-        # indices, or copies of it) are read once, and their values count as
-        # often as they are listed.
-        reader = _PairReader(gpos, wanted, budget)
-        listed = {}
-        lookup_count = _u16(gpos, lookup_list)
-        for index in sorted(lookups):
-            if index < lookup_count:
-                subtables = reader.subtables_of(lookup_list + _u16(gpos, lookup_list + 2 + 2 * index))
-                listed[subtables] = listed.get(subtables, 0) + 1
-        totals = {}
-        for subtables, times in listed.items():
-            values = reader.lookup(subtables)
-            budget.spend(len(values))
-            for pair, value in values.items():
-                totals[pair] = totals.get(pair, 0) + value * times
-        return totals
-
-    def _kern_table(self, wanted, budget):
-        kern = self.table("kern")
+    def _kern_table(self, font, wanted, glyph_ids, budget):
+        """(left, right) -> value of the horizontal kerning subtables of
+        format 0 of a kern table of version 0 (Apple's version 1 is not
+        read)."""
+        raw = self.raw("kern")
         pairs = {}
-        if not kern or len(kern) < 4 or _u16(kern, 0) != 0:
+        if not raw or len(raw) < 4:
             return pairs
-        wanted = set(wanted)
-        offset = 4
-        for _ in range(_u16(kern, 2)):
-            if offset >= len(kern):
-                break
-            length, coverage, count = _u16(kern, offset + 2), _u16(kern, offset + 4), _u16(kern, offset + 6)
-            # Format 0, horizontal, kerning values rather than minima.
-            if coverage >> 8 == 0 and coverage & 0x7 == 0x1:
-                if offset + 14 + 6 * count > len(kern):
-                    raise FontFormatError("table ends early")
-                budget.spend(count)
-                for left, right, value in struct.iter_unpack(">HHh", kern[offset + 14:offset + 14 + 6 * count]):
-                    if left in wanted and right in wanted:
-                        pairs[(left, right)] = pairs.get((left, right), 0) + value
-            # The next subtable begins after this one's pairs at the least:
-            # a length of 0 must not read one subtable over and over, and
-            # the length of a format 0 subtable of more than 10920 pairs
-            # wraps around 65536.
-            offset += max(length, 14 + 6 * count if coverage >> 8 == 0 else 14)
+        version, count = struct.unpack(">HH", raw[:4])
+        if version != 0:
+            return pairs
+        # fontTools copies the rest of the table for each subtable it reads
+        # (a step for each KiB copied).
+        budget.spend(count * len(raw) // 1024)
+        for table in font["kern"].kernTables:
+            if getattr(table, "format", None) != 0 or table.coverage & 0x7 != 0x1:
+                continue
+            kerns = table.kernTable
+            budget.spend(len(kerns))
+            for (left, right), value in kerns.items():
+                left, right = glyph_ids.get(left), glyph_ids.get(right)
+                if left in wanted and right in wanted:
+                    pairs[(left, right)] = pairs.get((left, right), 0) + value
         return pairs
 
 
-class KerningTooCostly(Exception):
-    """Reading a font's kerning takes more steps than a font of its size can
-    need: its tables repeat or span far more than they hold."""
+def _gpos_kerning(gpos, wanted, glyph_ids, budget):
+    """(left, right) -> the sum of the XAdvance of the pair positioning
+    lookups of the kern feature, None where the scripts have no kern."""
+    features = scripts_features(gpos, KERN_SCRIPTS, ("kern",), budget)
+    lookups = sorted({i for by_tag in features.values() for i in by_tag.get("kern", ())})
+    if not lookups:
+        return None
+    # Lookups of the same subtables (one lookup listed under several
+    # indices, or copies of it) are read once, and their values count as
+    # often as they are listed.
+    reader = _PairReader(gpos, wanted, glyph_ids, budget)
+    listed = {}
+    for index in lookups:
+        subtables = reader.subtables_of(index)
+        if subtables is not None:
+            listed[subtables] = listed.get(subtables, 0) + 1
+    totals = {}
+    for subtables, times in listed.items():
+        values = reader.lookup(subtables)
+        budget.spend(len(values))
+        for pair, value in values.items():
+            totals[pair] = totals.get(pair, 0) + value * times
+    return totals
 
 
-class KerningBudget:
-    """The steps (records read, pairs decided) one reading of the kerning may
-    take: enough for every real font's kern feature between the glyphs of
-    one encoding, at most 256 x 256 pairs a lookup, and growing with the
-    font's size, never with what its tables claim to span."""
-
-    BASE = 4_000_000
-    PER_BYTE = 16
-
-    def __init__(self, font_size):
-        self.limit = self.BASE + self.PER_BYTE * font_size
-        self.spent = 0
-
-    def spend(self, steps):
-        self.spent += steps
-        if self.spent > self.limit:
-            raise KerningTooCostly(f"more than {self.limit:,} steps")
+def _x_advance(value, budget):
+    """The XAdvance of a value record, 0 without one; what fontTools read of
+    its device tables is charged."""
+    if value is None:
+        return 0
+    budget.spend(1 + sum(len(getattr(getattr(value, field, None), "DeltaValue", None) or ())
+                         for field in DEVICE_FIELDS))
+    return getattr(value, "XAdvance", 0) or 0
 
 
 class _PairReader:
     """The pair positioning lookups of a GPOS table, read for the glyph ids
-    of the sorted list `wanted` alone. Coverage tables, class definitions
-    and pair sets that several subtables share are read once (the last few
-    kept, so that the memory stays small)."""
+    of the sorted list `wanted` alone. A lookup or subtable reached again
+    through another offset is read once; coverage tables, class
+    definitions and pair sets that several subtables share are read once
+    (the last few kept)."""
 
-    KEPT = 256
+    def __init__(self, gpos, wanted, glyph_ids, budget):
+        self.lookup_list = gpos.LookupList
+        self.wanted, self.wanted_set, self.glyph_ids, self.budget = wanted, set(wanted), glyph_ids, budget
+        self.kept = Kept()
+        self.lookups_at = {}     # offset -> subtable keys of a lookup
+        self.subtables = {}      # subtable key -> the subtable
 
-    def __init__(self, gpos, wanted, budget):
-        self.gpos, self.wanted, self.wanted_set, self.budget = gpos, wanted, set(wanted), budget
-        self.kept = {}
-
-    def _once(self, key, read):
-        if key not in self.kept:
-            if len(self.kept) >= self.KEPT:
-                self.kept.clear()
-            self.kept[key] = read()
-        return self.kept[key]
-
-    def coverage(self, offset):
-        self.budget.spend(1 + len(self.wanted))
-        return self._once(("coverage", offset), lambda: _coverage(self.gpos, offset, self.wanted, self.budget))
-
-    def classes(self, offset):
-        self.budget.spend(1 + len(self.wanted))
-        return self._once(("classes", offset),
-                          lambda: _class_definition(self.gpos, offset, self.wanted, self.budget))
-
-    def subtables_of(self, lookup):
-        """The pair positioning subtables of a lookup, in order, each once:
-        a subtable listed again decides nothing more."""
-        gpos = self.gpos
-        kind = _u16(gpos, lookup)
-        subtables = {}
-        count = _u16(gpos, lookup + 4)
-        self.budget.spend(count)
-        for offset in _u16_array(gpos, lookup + 6, count):
-            subtable, subtable_kind = lookup + offset, kind
-            if kind == 9:
-                subtable_kind = _u16(gpos, subtable + 2)
-                subtable = subtable + _u32(gpos, subtable + 4)
-            if subtable_kind == 2:
-                subtables.setdefault(subtable)
-        return tuple(subtables)
+    def subtables_of(self, index):
+        """The pair positioning subtables of a lookup, in order, each once
+        (a subtable listed again decides nothing more), as a tuple of keys;
+        None for an index beyond the list."""
+        lookups = self.lookup_list.Lookup if self.lookup_list is not None else []
+        if not 0 <= index < len(lookups):
+            return None
+        self.budget.spend(1)
+        lookup = lookups[index]
+        at = lazy_offset(lookup)
+        if at is not None and at in self.lookups_at:
+            return self.lookups_at[at]
+        kind = lookup.LookupType
+        subtables = lookup.SubTable
+        self.budget.spend(len(subtables))
+        keys = {}
+        for i in range(len(subtables)):
+            subtable, subtable_kind = subtables[i], kind
+            if subtable is None:
+                continue
+            if kind == EXTENSION:
+                self.budget.spend(1)
+                subtable_kind = subtable.ExtensionLookupType
+                subtable = subtable.ExtSubTable
+                if subtable is None:
+                    continue
+            if subtable_kind != PAIR_POSITIONING:
+                continue
+            key = lazy_offset(subtable)
+            key = key if key is not None else ("read", id(subtable))
+            self.subtables.setdefault(key, subtable)
+            keys.setdefault(key)
+        result = tuple(keys)
+        if at is not None:
+            self.lookups_at[at] = result
+        return result
 
     def lookup(self, subtables):
         """(left, right) -> XAdvance of one lookup's subtables: the first
         subtable that covers a pair decides it."""
         decided_left, decided_pairs, values = set(), set(), {}
-        for subtable in subtables:
-            lefts, pairs = self.subtable(subtable)
+        for key in subtables:
+            lefts, pairs = self.subtable(self.subtables[key])
             self.budget.spend(len(pairs))
             for pair, value in pairs.items():
                 if pair[0] in decided_left or pair in decided_pairs:
@@ -506,111 +425,97 @@ class _PairReader:
             decided_left |= lefts
         return values
 
+    def coverage(self, table):
+        """glyph id -> coverage index (the first where a glyph is listed
+        twice), for the wanted glyphs alone."""
+        self.budget.spend(1 + len(self.wanted))
+        if table is None:
+            return {}
+
+        def read():
+            glyphs = table.glyphs
+            self.budget.spend(len(glyphs))
+            indices = {}
+            for index, name in enumerate(glyphs):
+                glyph = self.glyph_ids.get(name)
+                if glyph in self.wanted_set and glyph not in indices:
+                    indices[glyph] = index
+            return indices
+        return self.kept.once(("coverage", lazy_offset(table)), read)
+
+    def classes(self, table):
+        """glyph id -> class of a class definition, for the wanted glyphs
+        alone (class 0, every glyph not listed, left out)."""
+        self.budget.spend(1 + len(self.wanted))
+        if table is None:
+            return {}
+
+        def read():
+            definitions = table.classDefs
+            self.budget.spend(len(definitions))
+            found = {}
+            for name, value in definitions.items():
+                glyph = self.glyph_ids.get(name)
+                if glyph in self.wanted_set:
+                    found[glyph] = value
+            return found
+        return self.kept.once(("classes", lazy_offset(table)), read)
+
     def subtable(self, subtable):
         """(the left glyphs the subtable decides all pairs of, (left, right)
         -> XAdvance of every pair it decides, 0 included)."""
-        gpos = self.gpos
-        kind = _u16(gpos, subtable)
-        coverage = self.coverage(subtable + _u16(gpos, subtable + 2))
-        format1, format2 = _u16(gpos, subtable + 4), _u16(gpos, subtable + 6)
-        size1, size2 = _value_record_size(format1), _value_record_size(format2)
+        kind = subtable.Format
+        if kind not in (1, 2):
+            return set(), {}
+        coverage = self.coverage(subtable.Coverage)
         pairs, lefts = {}, set()
         if kind == 1:
+            pair_sets = subtable.PairSet
+            self.budget.spend(len(pair_sets))
+            formats = (subtable.ValueFormat1, subtable.ValueFormat2)
             for left, index in coverage.items():
-                pair_set = subtable + _u16(gpos, subtable + 10 + 2 * index)
-                for right, value in self.pair_set(pair_set, format1, size1 + size2):
-                    pairs.setdefault((left, right), value)
-        elif kind == 2:
-            classes1 = self.classes(subtable + _u16(gpos, subtable + 8))
-            classes2 = self.classes(subtable + _u16(gpos, subtable + 10))
-            count1, count2 = _u16(gpos, subtable + 12), _u16(gpos, subtable + 14)
+                if index < len(pair_sets) and pair_sets[index] is not None:
+                    for right, value in self.pair_set(pair_sets[index], formats):
+                        pairs.setdefault((left, right), value)
+        else:
+            classes1 = self.classes(subtable.ClassDef1)
+            classes2 = self.classes(subtable.ClassDef2)
+            count1, count2 = subtable.Class1Count, subtable.Class2Count
+            records = subtable.Class1Record
+            self.budget.spend(len(records))
             members = {}
             for right in self.wanted:
                 members.setdefault(classes2.get(right, 0), []).append(right)
-            record_size = size1 + size2
+            rows = {}
             for left in coverage:
                 class1 = classes1.get(left, 0)
                 if class1 >= count1:
                     continue
-                row = subtable + 16 + class1 * count2 * record_size
-                for class2, rights in members.items():
-                    if class2 >= count2:
-                        continue
-                    value = _x_advance(gpos, row + class2 * record_size, format1)
+                if class1 not in rows:
+                    row = records[class1].Class2Record
+                    self.budget.spend(len(row))
+                    rows[class1] = {class2: _x_advance(row[class2].Value1, self.budget)
+                                    for class2 in members if class2 < count2}
+                for class2, value in rows[class1].items():
+                    rights = members[class2]
                     self.budget.spend(len(rights))
                     for right in rights:
                         pairs[(left, right)] = value
                 lefts.add(left)
         return lefts, pairs
 
-    def pair_set(self, pair_set, format1, record_size):
+    def pair_set(self, pair_set, formats):
         """[(right, XAdvance)] of a pair set, the wanted right glyphs alone,
         in the set's order."""
         def read():
-            count, words = _u16(self.gpos, pair_set), 1 + record_size // 2
-            self.budget.spend(count)
-            rights = _u16_array(self.gpos, pair_set + 2, count * words)[0::words]
-            return [(right, _x_advance(self.gpos, pair_set + 4 + 2 * words * i, format1))
-                    for i, right in enumerate(rights) if right in self.wanted_set]
+            records = pair_set.PairValueRecord
+            self.budget.spend(len(records))
+            found = []
+            for i in range(len(records)):
+                record = records[i]
+                right = self.glyph_ids.get(record.SecondGlyph)
+                if right in self.wanted_set:
+                    found.append((right, _x_advance(record.Value1, self.budget)))
+            return found
         self.budget.spend(1)
-        return self._once(("pair set", pair_set, format1, record_size), read)
-
-
-def _cff_index(data, offset):
-    """The items of a CFF INDEX and the offset after it."""
-    count = _u16(data, offset)
-    if count == 0:
-        return [], offset + 2
-    size = data[offset + 2]
-    if not 1 <= size <= 4:
-        raise FontFormatError("a CFF INDEX with a bad offset size")
-    starts = []
-    for i in range(count + 1):
-        position = offset + 3 + i * size
-        starts.append(int.from_bytes(data[position:position + size], "big"))
-    base = offset + 2 + (count + 1) * size
-    # Offsets that run backwards or beyond the table would make the items
-    # overlap, each a copy of much of the table.
-    if starts[0] != 1 or any(a > b for a, b in zip(starts, starts[1:])) or base + starts[-1] > len(data) + 1:
-        raise FontFormatError("a CFF INDEX whose offsets run backwards or beyond the table")
-    items = [data[base + starts[i]:base + starts[i + 1]] for i in range(count)]
-    return items, base + starts[-1]
-
-
-def _cff_dict(data):
-    """operator -> operands of a CFF DICT (two-byte operators as (12, x))."""
-    result, operands, i = {}, [], 0
-    while i < len(data):
-        b = data[i]
-        if b <= 21:
-            operator = b
-            if b == 12:
-                operator = (12, data[i + 1])
-                i += 1
-            result[operator] = operands
-            operands = []
-            i += 1
-        elif b == 28:
-            operands.append(struct.unpack_from(">h", data, i + 1)[0])
-            i += 3
-        elif b == 29:
-            operands.append(struct.unpack_from(">i", data, i + 1)[0])
-            i += 5
-        elif b == 30:
-            i += 1
-            while i < len(data) and (data[i] & 0x0F) != 0x0F and (data[i] >> 4) != 0x0F:
-                i += 1
-            i += 1
-            operands.append(0)
-        elif 32 <= b <= 246:
-            operands.append(b - 139)
-            i += 1
-        elif 247 <= b <= 250:
-            operands.append((b - 247) * 256 + data[i + 1] + 108)
-            i += 2
-        elif 251 <= b <= 254:
-            operands.append(-(b - 251) * 256 - data[i + 1] - 108)
-            i += 2
-        else:
-            i += 1
-    return result
+        return self.kept.once(("pair set", formats, lazy_offset(pair_set)), read)

@@ -170,6 +170,40 @@ def distinct_subtables_bomb():
     return ".ttf", base_font(raw_tables={"GPOS": table}, glyphs=ASCII_GLYPHS)
 
 
+def empty_class_records_bomb():
+    """About 30 KB of TrueType: 1000 lookups of 1000 pair positioning
+    subtables of their own, each of 65535 x 65535 class records that hold
+    no value (both value formats 0), so that 4 billion records take no
+    byte: a reader that makes every record it is told of makes them for
+    each subtable anew."""
+    count = 1000
+    script_list = _u16s(1) + b"DFLT" + _u16s(6) + _u16s(4, 0) + _u16s(0, 0xFFFF, 1, 0)
+    feature_list = _u16s(1) + b"kern" + _u16s(8) + _u16s(0, count) + _u16s(*range(count))
+    lookups_at = 2 + 2 * count
+    subtables_at = lookups_at + 8 * count
+    shared_at = subtables_at + 16 * count
+    coverage, empty_class = _u16s(2, 1, 0, len(GLYPHS) - 1, 0), _u16s(1, 0, 0)
+    lookup_list = _u16s(count) + _u16s(*(lookups_at + 8 * i for i in range(count)))
+    lookup_list += b"".join(_u16s(2, 0, 1, subtables_at + 16 * i - (lookups_at + 8 * i)) for i in range(count))
+    for i in range(count):
+        here = subtables_at + 16 * i
+        cover, classes = shared_at - here, shared_at + len(coverage) - here
+        lookup_list += _u16s(2, cover, 0, 0, classes, classes, 0xFFFF, 0xFFFF)
+    lookup_list += coverage + empty_class
+    feature_at = 10 + len(script_list)
+    table = struct.pack(">IHHH", 0x00010000, 10, feature_at, feature_at + len(feature_list))
+    table += script_list + feature_list + lookup_list
+    return ".ttf", base_font(raw_tables={"GPOS": table})
+
+
+def kern_copies_bomb():
+    """A kern table of 65535 subtables of a format no reader knows, each
+    of 6 bytes, before 300 KB of data: a reader that copies the
+    rest of the table for each subtable copies 30 GB."""
+    subtables = _u16s(0, 6, 0x0500) * 65535
+    return ".ttf", base_font(raw_tables={"kern": _u16s(0, 65535) + subtables + bytes(300_000)})
+
+
 def name_bomb():
     """5000 name records of 5000 name ids, all pointing at one string of
     65534 bytes: 330 MB of text when each is kept; the family and style
@@ -228,6 +262,8 @@ BOMBS = {
     "shared kern features": shared_feature_bomb,
     "distinct lookups of one subtable": distinct_lookups_bomb,
     "distinct subtables kerning everything": distinct_subtables_bomb,
+    "class records holding no value": empty_class_records_bomb,
+    "kern subtables copied over and over": kern_copies_bomb,
     "name records sharing one string": name_bomb,
     "kern subtables of length 0": kern_table_bomb,
     "CFF INDEX offsets back and forth": cff_index_bomb,

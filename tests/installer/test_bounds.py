@@ -159,16 +159,31 @@ class FontFactsTest(unittest.TestCase):
             expected = kerning_of_all(font_bombs.ASCII_GLYPHS, total)
             self.assertEqual(outcome[1]["kerning"], [expected, expected])
 
+    def test_bombs_without_kerning(self):
+        # Records that hold no value, and kern subtables of no known format:
+        # no kerning, or refused as too costly; never the work they claim.
+        for name in ("class records holding no value", "kern subtables copied over and over"):
+            with self.subTest(name):
+                outcome = self.facts(name, font_bombs.GLYPHS)
+                if outcome[0] == "refused":
+                    self.assertEqual(outcome[1], statuses.FONT_TOO_COSTLY, outcome)
+                    self.assertTrue(outcome[2].startswith("Bomb.ttf: its kerning takes more than"), outcome)
+                else:
+                    self.assertEqual(outcome[1]["kerning"], [[], []])
+
     def test_other_tables(self):
         six = font_bombs.GLYPHS
         outcome = self.facts("name records sharing one string", six)
         self.assertEqual(outcome[0], "facts", outcome)
         self.assertEqual((outcome[1]["family"], outcome[1]["subfamily"]), ("Bomb", "Regular"))
         # A kern subtable of length 0 is read once, or the kern table is
-        # found unreadable; never added up 65535 times.
+        # found unreadable, or its 65535 subtables are refused as too
+        # costly; never added up 65535 times.
         outcome = self.facts("kern subtables of length 0", six)
         if outcome[0] == "facts":
             self.assertIn(outcome[1]["kerning"][0], ([("A", "V", -80)], None))
+        elif outcome[1] == statuses.FONT_TOO_COSTLY:
+            self.assertTrue(outcome[2].startswith("Bomb.ttf: its kerning takes more than"), outcome)
         else:
             self.assertEqual(outcome[1], statuses.BAD_FONT, outcome)
         outcome = self.facts("CFF INDEX offsets back and forth")

@@ -5,6 +5,7 @@ Run: python3 -m unittest test_sfnt  (in this directory)
 """
 
 import io
+import struct
 import sys
 import tempfile
 import unittest
@@ -28,8 +29,9 @@ try:
     from fontTools.fontBuilder import FontBuilder
     from fontTools.pens.t2CharStringPen import T2CharStringPen
     from fontTools.pens.ttGlyphPen import TTGlyphPen
-    from fontTools.ttLib import newTable
+    from fontTools.ttLib import TTFont, newTable
     from fontTools.ttLib.tables._k_e_r_n import KernTable_format_0
+    from font_bombs import base_font
     HAVE_FONTTOOLS = True
 except ImportError:
     HAVE_FONTTOOLS = False
@@ -48,7 +50,7 @@ def square_glyph(cff):
 
 
 def build_font(names, cff=False, units=1000, features="", kern_table=None, name_table=None, os2=None,
-               italic_angle=0.0, fixed=False):
+               italic_angle=0.0, fixed=False, post_names=True):
     """A small TrueType or CFF OpenType font made with fontTools."""
     builder = FontBuilder(units, isTTF=not cff)
     builder.setupGlyphOrder(names)
@@ -63,7 +65,7 @@ def build_font(names, cff=False, units=1000, features="", kern_table=None, name_
     builder.setupOS2(**(os2 or {}))
     if (os2 or {}).get("fsSelection", 0) & 0x01:
         builder.updateHead(macStyle=0x02)
-    builder.setupPost(italicAngle=italic_angle, isFixedPitch=int(fixed))
+    builder.setupPost(italicAngle=italic_angle, isFixedPitch=int(fixed), keepGlyphNames=post_names)
     if features:
         addOpenTypeFeaturesFromString(builder.font, features)
     if kern_table:
@@ -111,6 +113,66 @@ class SfntTest(unittest.TestCase):
         font = sfnt.SfntFont(build_font(self.NAMES, features=features))
         self.assertEqual(font.kerning(self.NAMES, {"A", "V", "o"}), [("A", "V", -80), ("A", "o", -5)])
 
+    def test_kern_of_the_scripts_in_question(self):
+        # The kern feature of Latin, Cyrillic, Greek and DFLT counts, each
+        # lookup once however many scripts list it; Arabic's does not.
+        features = """
+            languagesystem DFLT dflt;
+            languagesystem latn dflt;
+            languagesystem cyrl dflt;
+            languagesystem arab dflt;
+            lookup shared { pos A V -80; } shared;
+            lookup cyrillic useExtension { pos uni0416 o -30; } cyrillic;
+            lookup arabic { pos T o -500; pos A V -500; } arabic;
+            feature kern {
+                script latn; lookup shared;
+                script cyrl; lookup shared; lookup cyrillic;
+                script arab; lookup arabic;
+            } kern;
+        """
+        font = sfnt.SfntFont(build_font(self.NAMES, features=features))
+        self.assertEqual(font.kerning(self.NAMES, {"A", "V", "T", "o", "uni0416"}),
+                         [("A", "V", -80), ("uni0416", "o", -30)])
+
+    def test_glyphs_matched_by_index(self):
+        # A post format 3 font names no glyph; the caller's names (the ones
+        # slotwright and the AFM use, in glyph index order) are what count,
+        # whatever fontTools would call the glyphs.
+        features = """
+            languagesystem DFLT dflt;
+            @ROUND = [o a];
+            feature kern { pos A V -80; pos T @ROUND -60; } kern;
+        """
+        for cff in (False, True):
+            with self.subTest(cff=cff):
+                font = sfnt.SfntFont(build_font(self.NAMES, cff=cff, features=features, post_names=False))
+                ours = [".notdef", "Alpha", "Vee", "Tee", "oh", "ay", "ff", "Zhe"]
+                self.assertEqual(font.kerning(ours, {"Alpha", "Vee", "Tee", "oh", "ay"}),
+                                 [("Alpha", "Vee", -80), ("Tee", "oh", -60), ("Tee", "ay", -60)])
+
+    def test_a_name_listed_twice(self):
+        # Two glyphs named "A" (ids 1 and 5): the name stands for the first,
+        # the pairs of the second are not those of "A".
+        features = """
+            languagesystem DFLT dflt;
+            feature kern { pos A V -80; pos a V -40; pos V a -20; } kern;
+        """
+        font = sfnt.SfntFont(build_font(self.NAMES, features=features))
+        twice = [".notdef", "A", "V", "T", "o", "A", "f_f", "uni0416"]
+        self.assertEqual(font.kerning(twice, {"A", "V"}), [("A", "V", -80)])
+
+    def test_kern_table_versions(self):
+        # Version 0 (OpenType) is read, Apple's version 1 is not.
+        data = build_font(self.NAMES, kern_table={("A", "V"): -90})
+        self.assertEqual(sfnt.SfntFont(data).kerning(self.NAMES, {"A", "V"}), [("A", "V", -90)])
+        font = TTFont(io.BytesIO(data))
+        font["kern"].version = 1.0
+        for table in font["kern"].kernTables:
+            table.apple = True
+        out = io.BytesIO()
+        font.save(out)
+        self.assertEqual(sfnt.SfntFont(out.getvalue()).kerning(self.NAMES, {"A", "V"}), [])
+
     def test_kern_table_without_gpos(self):
         font = sfnt.SfntFont(build_font(self.NAMES, kern_table={("A", "V"): -90, ("T", "o"): -40}))
         self.assertEqual(font.kerning(self.NAMES, {"A", "V", "T", "o"}), [("A", "V", -90), ("T", "o", -40)])
@@ -118,6 +180,20 @@ class SfntTest(unittest.TestCase):
     def test_design_size(self):
         self.assertEqual(sfnt.SfntFont(build_font(self.NAMES, features=self.KERN)).design_size_range(), (10.0, 8.0, 14.0))
         self.assertIsNone(sfnt.SfntFont(build_font(self.NAMES)).design_size_range())
+
+    def test_design_size_counted_from_the_feature_list(self):
+        # Some early fonts count the size parameters' offset from the
+        # feature list rather than from the feature table.
+        gpos = bytearray(TTFont(io.BytesIO(build_font(self.NAMES, features=self.KERN))).getTableData("GPOS"))
+        feature_list = struct.unpack_from(">H", gpos, 6)[0]
+        for i in range(struct.unpack_from(">H", gpos, feature_list)[0]):
+            record = feature_list + 2 + 6 * i
+            if gpos[record:record + 4] == b"size":
+                feature = struct.unpack_from(">H", gpos, record + 4)[0]
+                params = struct.unpack_from(">H", gpos, feature_list + feature)[0]
+                struct.pack_into(">H", gpos, feature_list + feature, params + feature)
+        font = sfnt.SfntFont(base_font(raw_tables={"GPOS": bytes(gpos)}, glyphs=self.NAMES))
+        self.assertEqual(font.design_size_range(), (10.0, 8.0, 14.0))
 
     def test_cff_glyph_names(self):
         font = sfnt.SfntFont(build_font(self.NAMES, cff=True))
