@@ -6,6 +6,10 @@ import stat
 import struct
 from pathlib import Path
 
+from fontTools import t1Lib
+from fontTools.misc import psLib
+from fontTools.ttLib import TTLibError
+
 from .afm import afm_glyph_names, afm_header
 from .family import Member
 from .sfnt import FontFormatError, KerningTooCostly, SFNT_SUFFIXES, SfntFont
@@ -100,10 +104,15 @@ def input_problem(text):
     return f"{text} is not a regular file ({kind})" if kind else None
 
 
-class _FontReading:
-    """Turns what reading a font's tables can run into beyond a format
-    error (its memory, the work its tables ask for) into the installer's
-    error naming the font."""
+# What fontTools raises on a damaged font, beyond the format errors of
+# this package's own readers.
+FONTTOOLS_ERRORS = (TTLibError, psLib.PSError, t1Lib.T1Error, KeyError, AssertionError, TypeError, AttributeError)
+
+
+class FontReading:
+    """Turns what reading a font can run into (a damaged table, its memory,
+    the work its tables ask for) into the installer's error naming the
+    font."""
 
     def __init__(self, label):
         self.label = label
@@ -114,6 +123,8 @@ class _FontReading:
     def __exit__(self, kind, error, traceback):
         if kind is None or issubclass(kind, InstallError):
             return False
+        if issubclass(kind, FONTTOOLS_ERRORS):
+            raise InstallError(BAD_FONT, f"{self.label} cannot be read as a font: {type(error).__name__} {error}") from None
         if issubclass(kind, (FontFormatError, struct.error, IndexError, ValueError)):
             raise InstallError(BAD_FONT, f"{self.label} cannot be read as a font: {error}") from None
         if issubclass(kind, KerningTooCostly):
@@ -135,7 +146,7 @@ def sfnt_facts(data, label):
     """(StyleFacts, kind, design size range) of a TrueType or OpenType
     font's bytes; `label` names it in messages."""
     facts = StyleFacts()
-    with _FontReading(label):
+    with FontReading(label):
         sfnt = SfntFont(data)
         names = sfnt.names()
         os2 = sfnt.os2()
@@ -162,7 +173,7 @@ def sfnt_kerning_pairs(data, glyph_names, wanted, label):
     font whose glyphs, in glyph index order, are `glyph_names`; None when
     its kerning tables cannot be read."""
     try:
-        with _FontReading(label):
+        with FontReading(label):
             return SfntFont(data).kerning(glyph_names, wanted)
     except InstallError as error:
         if error.status == BAD_FONT:
@@ -193,7 +204,7 @@ def font_facts(data, suffix, label="font", glyph_names=None):
         return {"kind": kind, "pfb": pfb}
     facts, kind, sizes = sfnt_facts(data, label)
     result = {"kind": kind, "facts": facts, "sizes": sizes, "kerning": []}
-    with _FontReading(label):
+    with FontReading(label):
         sfnt = SfntFont(data)
         names = sfnt.cff_glyph_names() if kind == "cff" else glyph_names
         if names is None:

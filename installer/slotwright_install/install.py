@@ -19,13 +19,13 @@ from .afm import afm_for_metrics, afm_header
 from .encodings import DEFAULT_THRESHOLD, choose_encodings, parse_encoding_list
 from .family import form_family
 from .fonts import (
-    _FontReading,
+    FontReading,
     apply_afm_header,
     pair_inputs,
     read_font_file,
     read_member,
 )
-from .metrics import AfmSource, FontSourceError, SfntSource, Type1Source
+from .metrics import AfmSource, SfntSource, Type1Source
 from .sfnt import SfntFont
 from .latex import fd_text, map_text, shape_order, sty_text, ts1_subset
 from .names import (
@@ -482,11 +482,11 @@ class Installer:
             (member_dir / f"{member.base}.afm").write_text(afm_for_metrics(member.afm_text), encoding="latin-1")
         elif member.kind in ("truetype", "cff"):
             names = glyph_order(slotwright, self.slotwright_input(member, member_dir), member_dir, member.label)
-            with _FontReading(member.font_path), FontSourceError(member.font_path):
+            with FontReading(member.font_path):
                 source = SfntSource(read_font_file(member.font_path), member.kind, member.label, names)
                 header = source.header()
         else:
-            with _FontReading(member.font_path), FontSourceError(member.font_path):
+            with FontReading(member.font_path):
                 source = Type1Source(read_font_file(member.font_path), str(member.font_path))
                 header = source.header()
         if member.kind == "cff":
@@ -506,7 +506,7 @@ class Installer:
         TrueType font's where the AFM lists its glyphs in glyph index order
         (as ttf2afm writes them); else None."""
         data = read_font_file(member.font_path)
-        with _FontReading(member.font_path), FontSourceError(member.font_path):
+        with FontReading(member.font_path):
             sfnt = SfntFont(data)
             if member.kind == "cff":
                 names = sfnt.cff_glyph_names()
@@ -605,7 +605,7 @@ class Installer:
                                    f"lack: {' '.join(unknown[:8])}")
             vectors.append((vector_name, vector))
         placed = set().union(*(vector for _, vector in vectors)) - {".notdef"}
-        with _FontReading(member.font_path or member.afm_path), FontSourceError(member.font_path or member.afm_path):
+        with FontReading(member.font_path or member.afm_path):
             metrics = member.source.metrics(placed)
         if getattr(member.source, "kerning_unread", False):
             lines.append(f"  {member.label}: the kerning of the font cannot be read; its TeX fonts have none")

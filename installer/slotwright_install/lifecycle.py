@@ -25,11 +25,11 @@ from .tree import (
     TDS_PARENTS,
     TreeLock,
     TreePlan,
-    file_sha256,
     manifest_path,
     read_old_install,
     recover_tree,
     replace_family_files,
+    sort_old_file,
 )
 
 FAMILY_NAME = re.compile(r"[a-z0-9-]{1,64}")
@@ -171,15 +171,7 @@ class Remover:
             raise self.not_installed(old.note.split(":")[0] or "its manifest cannot be read")
         plan = TreePlan([])
         for relative in old.found:
-            if relative not in old.files:
-                plan.kept_foreign.append(relative)
-                continue
-            path = root / relative
-            try:
-                same = path.is_file() and not path.is_symlink() and file_sha256(path) == old.files[relative]
-            except OSError:
-                same = False
-            (plan.remove if same else plan.kept_changed).append(relative)
+            sort_old_file(root, relative, old, plan)
         plan.remove.append(f"{OWN_DIRECTORY}/{family}.json")
         return old, plan
 

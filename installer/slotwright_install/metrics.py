@@ -32,23 +32,6 @@ def _number(value, default=0.0):
     return number if math.isfinite(number) else default
 
 
-class FontSourceError:
-    """Turns what fontTools raises on a damaged font into the installer's
-    error naming the font."""
-
-    def __init__(self, label):
-        self.label = label
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, kind, error, traceback):
-        if kind is not None and issubclass(kind, (TTLibError, psLib.PSError, t1Lib.T1Error, KeyError,
-                                                 AssertionError, TypeError, AttributeError, struct.error)):
-            raise InstallError(BAD_FONT, f"{self.label} cannot be read as a font: {type(error).__name__} {error}") from None
-        return False
-
-
 class AfmSource:
     """An AFM file: its metrics are in thousandths of an em."""
 

@@ -431,16 +431,23 @@ def plan_tree_update(root, family, new_files, old):
             if relative not in old.files:
                 plan.replaced_foreign.append(relative)
             continue
-        if relative not in old.files:
-            plan.kept_foreign.append(relative)
-            continue
-        path = root / relative
-        try:
-            same = path.is_file() and not path.is_symlink() and file_sha256(path) == old.files[relative]
-        except OSError:
-            same = False
-        (plan.remove if same else plan.kept_changed).append(relative)
+        sort_old_file(root, relative, old, plan)
     return plan
+
+
+def sort_old_file(root, relative, old, plan):
+    """A file found in the family's directories that nothing new replaces:
+    removed only when the manifest lists it and it is still as written;
+    kept, and named, otherwise."""
+    if relative not in old.files:
+        plan.kept_foreign.append(relative)
+        return
+    path = root / relative
+    try:
+        same = path.is_file() and not path.is_symlink() and file_sha256(path) == old.files[relative]
+    except OSError:
+        same = False
+    (plan.remove if same else plan.kept_changed).append(relative)
 
 
 def lexists(path):

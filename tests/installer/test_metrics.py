@@ -24,6 +24,7 @@ try:
     from fontTools.pens.ttGlyphPen import TTGlyphPen
     from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
     from slotwright_install import metrics as metrics_mod
+    from slotwright_install.fonts import FontReading
     from slotwright_install.status import BAD_FONT, InstallError
     from slotwright_install.texfont import GlyphMetrics
     HAVE_FONTTOOLS = True
@@ -102,7 +103,7 @@ class SfntMetricsTest(unittest.TestCase):
         cut = data[:len(data) // 2]
         source = metrics_mod.SfntSource(cut, "truetype", "Test-Regular", self.NAMES)
         with self.assertRaises(InstallError) as caught:
-            with metrics_mod.FontSourceError("cut.ttf"):
+            with FontReading("cut.ttf"):
                 source.metrics({"Alpha", "Vee"})
         self.assertEqual(caught.exception.status, BAD_FONT)
         self.assertTrue(caught.exception.message.startswith("cut.ttf cannot be read as a font"),
