@@ -28,6 +28,9 @@ class Member:
     glyphs: list = field(default_factory=list)
     header: dict = field(default_factory=dict)  # AFM header fields, from the AFM or the font
     source: object = None       # where the TeX fonts' metrics are read (metrics.py)
+    # encoding -> (series, shape) that the .fd takes instead of this font,
+    # which lacks the encoding's script (ssub.py)
+    stand_ins: dict = field(default_factory=dict)
 
     @property
     def label(self):

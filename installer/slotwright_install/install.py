@@ -39,7 +39,8 @@ from .names import (
     same_font_file,
     tex_font_name,
 )
-from .program import coverage_report, encoding_vector, find_slotwright, glyph_order, supported_encodings
+from .program import coverage_report, encoding_vector, find_slotwright, glyph_order, slot_coverage, supported_encodings
+from .ssub import ScriptPlan, apply_plan, installed_encodings, letter_fill, plan_scripts, script_encodings
 from .proof import proof_text
 from .status import (
     OUT_OF_RESOURCES,
@@ -245,6 +246,7 @@ class Installer:
         check_postscript_names(family)
         coverage = self.coverage(slotwright, family, None, required=options.encodings is None)
         encodings = self.choose(coverage, known, family)
+        scripts = self.lacking_scripts(slotwright, family, encodings, coverage, None)
         self.check_names(family, encodings, tree_root, None, Path("/"))
         files = planned_files(family, encodings)
         old = read_old_install(tree_root, family.name) if tree_root.is_dir() else OldInstall()
@@ -275,6 +277,8 @@ class Installer:
         elif options.user:
             say(f"then: {'mktexlsr ' + str(tree_root) + '; ' if (tree_root / 'ls-R').is_file() else ''}"
                 f"updmap-user --enable Map={family.name}.map")
+        for line in scripts.warnings:
+            say(line)
         say("nothing is written (--dry-run)")
         return DONE
 
@@ -309,6 +313,7 @@ class Installer:
 
         coverage = self.coverage(slotwright, family, work, required=options.encodings is None)
         encodings = self.choose(coverage, known, family)
+        scripts = self.lacking_scripts(slotwright, family, encodings, coverage, work)
 
         self.check_names(family, encodings, tree_root, work)
 
@@ -353,6 +358,8 @@ class Installer:
                                                  f"but its proof is not: {write_failure(target / path.name, error)}")
 
             self.summary(family, encodings, filled, coverage, sorted(written), tree_root, dropped)
+            for line in scripts.warnings:
+                say(line)
             self.report_changes(old, plan, written)
             test_pause("installed")
             try:
@@ -533,13 +540,7 @@ class Installer:
         and this slotwright cannot give it."""
         result = {}
         for member in family.members:
-            if work is None:
-                # A dry run makes no link: slotwright reads the file itself.
-                where = Path("/")
-                font = str((member.afm_path if member.afm_path is not None else member.font_path).absolute())
-            else:
-                where = work / member.base
-                font = self.slotwright_input(member, where)
+            font, where = self.coverage_input(member, work)
             try:
                 result[member.label] = coverage_report(slotwright, font, where, member.label)
             except InstallError as error:
@@ -555,12 +556,48 @@ class Installer:
                                    [f"command: {slotwright} {font} --coverage=tsv"]) from None
         return result
 
+    def coverage_input(self, member, work):
+        """What slotwright reads for a coverage report of the member, and
+        where it runs."""
+        if work is None:
+            # A dry run makes no link: slotwright reads the file itself.
+            font = str((member.afm_path if member.afm_path is not None else member.font_path).absolute())
+            return font, Path("/")
+        where = work / member.base
+        return self.slotwright_input(member, where), where
+
+    def lacking_scripts(self, slotwright, family, encodings, coverage, work):
+        """Which fonts lack the script of a script encoding (T2A, LGR, ...)
+        and which shape stands in for them there, said; the ScriptPlan, its
+        warnings for the summary. Without coverage reports nothing is left
+        out."""
+        wanted = script_encodings(encodings)
+        if not coverage or not wanted:
+            return ScriptPlan()
+        fills = {}
+        for member in family.members:
+            font, where = self.coverage_input(member, work)
+            for encoding in wanted:
+                try:
+                    row, listed = slot_coverage(slotwright, font, encoding, where, member.label)
+                except (InstallError, ValueError) as error:
+                    reason = error.message if isinstance(error, InstallError) else str(error)
+                    say(f"  the letters of {encoding} in {member.label} cannot be counted ({reason}): "
+                        "every font is installed in every encoding")
+                    return ScriptPlan()
+                fills[(member.label, encoding)] = letter_fill(row, listed, encoding)
+        plan = plan_scripts(family, encodings, fills, self.options.threshold)
+        apply_plan(family, plan)
+        for line in plan.lines:
+            say(line)
+        return plan
+
     def say_conversions(self, family, encodings, coverage, conversions, vectors, vector_names, filled, dropped):
         """Says what each font became, in the fonts' order, as it is done;
         keeps its vectors and their names, how many slots they fill, and the
         writer's report where kerns had to be left out."""
         for member, (made, lines) in zip(family.members, conversions):
-            for encoding, (vector_name, vector, report) in zip(encodings, made):
+            for encoding, (vector_name, vector, report) in zip(installed_encodings(member, encodings), made):
                 vectors[(member.base, encoding)] = vector
                 vector_names[(member.base, encoding)] = vector_name
                 filled[(member.base, encoding)] = sum(1 for n in vector if n != ".notdef")
@@ -595,6 +632,7 @@ class Installer:
         where = work / member.base
         lines = []
         vectors = []
+        encodings = installed_encodings(member, encodings)
         for encoding in encodings:
             name = tex_font_name(member, encoding)
             _, vector_name, vector = encoding_vector(slotwright, self.slotwright_input(member, where), encoding,
@@ -612,7 +650,7 @@ class Installer:
         made = []
         for encoding, (vector_name, vector) in zip(encodings, vectors):
             made.append((vector_name, vector, self.make_font(member, encoding, where, directories, metrics)))
-        if member.kind != "metrics":
+        if member.kind != "metrics" and encodings:
             self.place_font_file(member, work, directories)
         return made, lines
 
@@ -761,6 +799,9 @@ class Installer:
         for member in sorted(family.members, key=lambda m: shape_order((m.series, m.shape)) + (m.base,)):
             cells = []
             for encoding in encodings:
+                if encoding in member.stand_ins:
+                    cells.append("ssub " + "/".join(member.stand_ins[encoding]))
+                    continue
                 slots = coverage.get(member.label, {}).get(encoding, (None,))[0]
                 count = filled[(member.base, encoding)]
                 cells.append(f"{count}/{slots}" if slots else f"{count}")
@@ -768,7 +809,9 @@ class Installer:
         directories = {}
         for path in written:
             directories.setdefault(str(Path(path).parent), []).append(path)
-        say(f"  (slots filled{', of those the encoding fills' if coverage else ''}); {len(written)} files written:")
+        substituted = "; ssub: not installed, the shape named stands in" if any(m.stand_ins for m in family.members) else ""
+        say(f"  (slots filled{', of those the encoding fills' if coverage else ''}{substituted}); "
+            f"{len(written)} files written:")
         for (label, encoding), report in sorted(dropped.items()):
             say(f"  {label} in {encoding}: more kerning than a TFM file holds; the {report.dropped_kerns} "
                 f"smallest kerns are left out, the largest of them {report.largest_dropped:g} font units "
@@ -827,11 +870,12 @@ def planned_files(family, encodings):
     directory = {key: value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
     files = []
     for member in family.members:
-        for encoding in encodings:
+        installed = installed_encodings(member, encodings)
+        for encoding in installed:
             name, raw = tex_font_name(member, encoding), raw_font_name(member, encoding)
             files += [f"{directory['enc']}/{name}.enc", f"{directory['tfm']}/{raw}.tfm",
                       f"{directory['tfm']}/{name}.tfm", f"{directory['vf']}/{name}.vf"]
-        if member.kind != "metrics":
+        if member.kind != "metrics" and installed:
             kind = "truetype" if member.kind == "truetype" else "type1"
             files.append(f"{directory[kind]}/{font_file_name(member)}")
     files.append(f"{directory['map']}/{family.name}.map")

@@ -48,6 +48,12 @@ def fd_text(family, encoding):
              f"\\ProvidesFile{{{fd_file_name(family, encoding)}}}[{FILE_VERSION} {display} in {encoding} ({PROGRAM})]",
              f"\\DeclareFontFamily{{{encoding}}}{{{family.name}}}{{{hyphenation}}}"]
     for (series, shape), members in sorted(shapes.items(), key=lambda item: shape_order(item[0])):
+        if all(encoding in m.stand_ins for m in members):
+            # Its fonts lack the encoding's script: another shape stands in.
+            target = members[0].stand_ins[encoding]
+            lines.append(f"\\DeclareFontShape{{{encoding}}}{{{family.name}}}{{{series}}}{{{shape}}}"
+                         f"{{<-> ssub * {family.name}/{target[0]}/{target[1]}}}{{}}")
+            continue
         spec = size_ranges_of(members, [tex_font_name(m, encoding) for m in members])
         lines.append(f"\\DeclareFontShape{{{encoding}}}{{{family.name}}}{{{series}}}{{{shape}}}{{{spec}}}{{}}")
     for (series, shape), target in substitutions(shapes):
@@ -117,7 +123,8 @@ def map_text(family, encodings, vector_names):
     lines = [f"% {family.name}.map: {shown_text(family.display)}, written by {PROGRAM}."]
     for member in sorted(family.members, key=lambda m: shape_order((m.series, m.shape)) + (m.base,)):
         for encoding in encodings:
-            lines.append(map_line(member, encoding, vector_names[(member.base, encoding)]))
+            if encoding not in member.stand_ins:
+                lines.append(map_line(member, encoding, vector_names[(member.base, encoding)]))
     return "\n".join(lines) + "\n"
 
 

@@ -123,11 +123,12 @@ def names_found_by_tex(family, encodings):
     names = [(f"{family.name}.sty", None), (f"{family.name}.map", None)]
     names += [(fd_file_name(family, encoding), None) for encoding in encodings]
     for member in family.members:
-        for encoding in encodings:
+        installed = [encoding for encoding in encodings if encoding not in member.stand_ins]
+        for encoding in installed:
             tex, raw = tex_font_name(member, encoding), raw_font_name(member, encoding)
             names += [(f"{tex}.enc", member), (f"{tex}.tfm", member), (f"{tex}.vf", member),
                       (f"{raw}.tfm", member), (f"{raw}.vf", member)]
-        if member.kind != "metrics":
+        if member.kind != "metrics" and installed:
             names.append((font_file_name(member), member))
     return names
 

@@ -130,3 +130,50 @@ def glyph_order(slotwright, font, cwd, label):
     if not names:
         raise InstallError(SLOTWRIGHT_FAILED, f"slotwright's glyph dump of {label} lists no glyphs")
     return names
+
+
+def parse_slot_coverage(text):
+    """slot -> (source, glyph code) of the slot lines of slotwright's
+    --coverage=tsv -n report, read by their header's column names: the
+    slots the font leaves empty ("missing", code None) or fills with a
+    look-alike ("lookalike", the code point of the glyph standing in, or
+    None). Every slot not listed holds the font's own glyph."""
+    lines = text.splitlines()
+    starts = [i for i, line in enumerate(lines) if line.split("\t")[0] == "slot"]
+    if not starts:
+        raise ValueError("no header line of the slots")
+    header = lines[starts[0]].split("\t")
+    missing = [name for name in ("slot", "source", "glyph_code") if name not in header]
+    if missing:
+        raise ValueError(f"the slots' header lacks the columns {', '.join(missing)}")
+    columns = {name: header.index(name) for name in ("slot", "source", "glyph_code")}
+    slots = {}
+    for line in lines[starts[0] + 1:]:
+        if not line.strip():
+            break
+        cells = line.split("\t")
+        if len(cells) != len(header):
+            raise ValueError(f"not a slot line: {line!r}")
+        slot, source, code = (cells[columns[name]] for name in ("slot", "source", "glyph_code"))
+        try:
+            number = int(slot, 16)
+        except ValueError:
+            raise ValueError(f"not a slot number in the line {line!r}") from None
+        if not 0 <= number <= 255 or source not in ("missing", "lookalike"):
+            raise ValueError(f"not a slot line: {line!r}")
+        glyph_code = int(code[2:], 16) if source == "lookalike" and code.startswith("U+") else None
+        slots[number] = (source, glyph_code)
+    return slots
+
+
+def slot_coverage(slotwright, font, encoding, cwd, label):
+    """slotwright's --coverage=tsv report of `font` (a name in `cwd`) in one
+    encoding, slot by slot: (summary row, parse_slot_coverage's slots);
+    InstallError when it cannot run, ValueError when its report cannot be
+    read."""
+    command = [slotwright, font, "--coverage=tsv", "-n", encoding.lower()]
+    out, _ = run_tool("slotwright", command, cwd, SLOTWRIGHT_FAILED, f"on the coverage report of {label} in {encoding}")
+    rows = parse_coverage(out)
+    if encoding.upper() not in rows:
+        raise ValueError(f"no line of {encoding}")
+    return rows[encoding.upper()], parse_slot_coverage(out)

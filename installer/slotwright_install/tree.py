@@ -700,6 +700,10 @@ def manifest_text(family, encodings, files, map_state, user_config=None, directo
                  "file": str(source.absolute()), "sha256": file_sha256(source), "version": font_version(member)}
         if member.font_path is not None and member.afm_path is not None:
             entry["afm"], entry["afm_sha256"] = str(member.afm_path.absolute()), file_sha256(member.afm_path)
+        if member.stand_ins:
+            # The encodings whose script the font lacks, and the shape the
+            # .fd takes there instead.
+            entry["ssub"] = {encoding: "/".join(target) for encoding, target in sorted(member.stand_ins.items())}
         fonts.append(entry)
     manifest = {"format": MANIFEST_FORMAT, "installer": VERSION, "family": family.name, "fonts": fonts,
                 "encodings": list(encodings), "files": dict(sorted(files.items())), "map": map_state}
