@@ -46,8 +46,11 @@ def proof_text(family, encodings):
         lines.append("\\clearpage")
         lines.append(f"{{\\fontencoding{{T1}}\\fontfamily{{{family.name}}}\\selectfont\\large Encoding {encoding}}}\\par")
         for (series, shape), members in sorted(family.shapes().items(), key=lambda item: shape_order(item[0])):
+            # A shape whose fonts lack the encoding's script shows the one standing in.
+            stand_in = members[0].stand_ins.get(encoding) if all(encoding in m.stand_ins for m in members) else None
+            instead = f" (lacks {encoding}: ssub {stand_in[0]}/{stand_in[1]})" if stand_in else ""
             lines.append(f"{{\\fontencoding{{{default}}}\\selectfont\\small {series}/{shape}: "
-                         f"{', '.join(shown_text(m.stem) for m in members)}}}\\par")
+                         f"{', '.join(shown_text(m.stem) for m in members)}{instead}}}\\par")
             lines.append(f"{{\\fontencoding{{{encoding}}}\\fontfamily{{{family.name}}}"
                          f"\\fontseries{{{series}}}\\fontshape{{{shape}}}\\selectfont")
             if sample:

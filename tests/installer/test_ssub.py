@@ -14,7 +14,7 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "installer"))
-from slotwright_install import family as families, install, latex, program, scripts, ssub  # noqa: E402
+from slotwright_install import family as families, install, latex, program, proof, scripts, ssub  # noqa: E402
 from slotwright_install.names import names_found_by_tex  # noqa: E402
 from fixtures import afm, member, nimbus_family  # noqa: E402
 
@@ -192,6 +192,11 @@ class WrittenFilesTest(unittest.TestCase):
                           "fonts/type1/public/nimbusroman/NimbusRoman-BoldItalic.pfb",
                           "fonts/vf/public/nimbusroman/NimbusRoman-BoldItalic-t1.vf"])
         self.assertFalse([n for n, _ in names_found_by_tex(self.family, ["T1", "T2A"]) if "BoldItalic-t2a" in n])
+
+    def test_proof_names_the_stand_in(self):
+        text = proof.proof_text(self.family, ["T2A", "T1"])
+        self.assertEqual(text.count("(lacks T2A: ssub b/n)"), 1)
+        self.assertIn("b/it: NimbusRoman-BoldItalic (lacks T2A: ssub b/n)", text)
 
     def test_a_font_in_no_encoding_places_no_file(self):
         # With T2A alone the bold italic is installed in no encoding.
