@@ -246,7 +246,7 @@ class Installer:
         check_postscript_names(family)
         coverage = self.coverage(slotwright, family, None, required=options.encodings is None)
         encodings = self.choose(coverage, known, family)
-        scripts = self.lacking_scripts(slotwright, family, encodings, coverage, None)
+        script_plan = self.lacking_scripts(slotwright, family, encodings, coverage, None)
         self.check_names(family, encodings, tree_root, None, Path("/"))
         files = planned_files(family, encodings)
         old = read_old_install(tree_root, family.name) if tree_root.is_dir() else OldInstall()
@@ -277,7 +277,7 @@ class Installer:
         elif options.user:
             say(f"then: {'mktexlsr ' + str(tree_root) + '; ' if (tree_root / 'ls-R').is_file() else ''}"
                 f"updmap-user --enable Map={family.name}.map")
-        for line in scripts.warnings:
+        for line in script_plan.warnings:
             say(line)
         say("nothing is written (--dry-run)")
         return DONE
@@ -313,7 +313,7 @@ class Installer:
 
         coverage = self.coverage(slotwright, family, work, required=options.encodings is None)
         encodings = self.choose(coverage, known, family)
-        scripts = self.lacking_scripts(slotwright, family, encodings, coverage, work)
+        script_plan = self.lacking_scripts(slotwright, family, encodings, coverage, work)
 
         self.check_names(family, encodings, tree_root, work)
 
@@ -358,7 +358,7 @@ class Installer:
                                                  f"but its proof is not: {write_failure(target / path.name, error)}")
 
             self.summary(family, encodings, filled, coverage, sorted(written), tree_root, dropped)
-            for line in scripts.warnings:
+            for line in script_plan.warnings:
                 say(line)
             self.report_changes(old, plan, written)
             test_pause("installed")
