@@ -28,6 +28,8 @@ class Member:
     glyphs: list = field(default_factory=list)
     header: dict = field(default_factory=dict)  # AFM header fields, from the AFM or the font
     source: object = None       # where the TeX fonts' metrics are read (metrics.py)
+    os2_patched: int = None     # the OS/2 version of a TrueType font installed as a copy pdfTeX embeds
+    os2_pdftex: str = ""        # the pdfTeX that does not embed the font as it is
 
     @property
     def label(self):

@@ -15,6 +15,7 @@ from dataclasses import dataclass, field
 from pathlib import Path
 
 from . import enc as encfile
+from .embedding import patched_lines, pdftex_form, plan_pdftex_forms
 from .afm import afm_for_metrics, afm_header
 from .encodings import DEFAULT_THRESHOLD, choose_encodings, parse_encoding_list
 from .family import form_family
@@ -152,6 +153,7 @@ class Installer:
         pairs = pair_inputs(options.fonts)
         members = [read_member(font, afm) for font, afm in pairs]
         family = form_family(members, options.family, options.series, options.shapes)
+        plan_pdftex_forms(family)
 
         needed = ["kpsewhich"]
         if any(m.kind == "cff" for m in members):
@@ -255,6 +257,8 @@ class Installer:
             if member.kind == "metrics":
                 say(f"  {member.label}: no font file found; the map would name {font_file_name(member)}, "
                     f"to be put into {TDS_DIRECTORIES['type1'].format(family=family.name)}/")
+        for line in patched_lines(family, dry_run=True):
+            say(line)
         if old.note:
             say(f"  {old.note}")
         if old.manifest is not None:
@@ -463,7 +467,9 @@ class Installer:
             theirs = Path(path).read_bytes()
         except (OSError, ValueError):
             return False
-        return same_font_file(ours, theirs)
+        # The copy of a TrueType font that pdfTeX embeds is the same font.
+        return same_font_file(ours, theirs) or (member.kind == "truetype" and member.os2_patched is not None
+                                                and pdftex_form(member, ours) == theirs)
 
     def prepare_metrics(self, member, slotwright, work):
         """Where the font's metrics come from: the AFM given, else the font
@@ -638,7 +644,9 @@ class Installer:
 
     def place_font_file(self, member, work, directories):
         target_name = font_file_name(member)
-        if member.kind == "truetype":
+        if member.kind == "truetype" and member.os2_patched:
+            write_file(directories["truetype"] / target_name, pdftex_form(member, read_font_file(member.font_path)))
+        elif member.kind == "truetype":
             copy_file(member.font_path, directories["truetype"] / target_name)
         elif member.kind == "cff":
             copy_file(work / member.base / "made.pfb", directories["type1"] / target_name)
@@ -776,6 +784,8 @@ class Installer:
         for directory, files in sorted(directories.items()):
             kinds = sorted({Path(f).suffix for f in files})
             say(f"    {directory}/: {len(files)} ({' '.join(kinds)})")
+        for line in patched_lines(family):
+            say(line)
         order = [e for e in encodings if e != "T1"] + (["T1"] if "T1" in encodings else [])
         say(f"use it: \\usepackage[{','.join(order)}]{{fontenc}}\\usepackage{{{family.name}}}"
             f"   (options rm, sf, tt; default {family.role})")

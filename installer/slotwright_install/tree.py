@@ -17,6 +17,7 @@ import time
 from dataclasses import dataclass, field
 from pathlib import Path
 
+from .embedding import manifest_entry
 from .names import printable
 from .sfnt import FontFormatError, SfntFont
 from .status import CANNOT_WRITE, InstallError, PROGRAM, TREE_LOCKED, TREE_UNFINISHED, VERSION
@@ -700,6 +701,9 @@ def manifest_text(family, encodings, files, map_state, user_config=None, directo
                  "file": str(source.absolute()), "sha256": file_sha256(source), "version": font_version(member)}
         if member.font_path is not None and member.afm_path is not None:
             entry["afm"], entry["afm_sha256"] = str(member.afm_path.absolute()), file_sha256(member.afm_path)
+        patched = manifest_entry(member, TDS_DIRECTORIES["truetype"].format(family=family.name))
+        if patched is not None:
+            entry["installed_as_copy"] = patched
         fonts.append(entry)
     manifest = {"format": MANIFEST_FORMAT, "installer": VERSION, "family": family.name, "fonts": fonts,
                 "encodings": list(encodings), "files": dict(sorted(files.items())), "map": map_state}
