@@ -5,9 +5,10 @@ import re
 from dataclasses import dataclass, field
 from pathlib import Path
 
+from .sans import family_role
 from .names import FAMILY_NAME_LIMIT, TEX_NAME_LIMIT, family_key, printable, shown_text, tex_name
 from .status import BAD_FONT, InstallError, NOT_ONE_FAMILY, UNSAFE_NAME, USAGE
-from .style import StyleFacts, detect_style, nfss_series, nfss_weight, split_words
+from .style import StyleFacts, detect_style, nfss_series, nfss_weight
 
 
 @dataclass
@@ -141,8 +142,5 @@ def form_family(members, family_name=None, series_overrides=(), shape_overrides=
             if None in sizes or len(set(starts)) != len(starts):
                 raise InstallError(NOT_ONE_FAMILY, f"{' and '.join(printable(m.stem) for m in group)} are all {series}/{shape}: "
                                    "set them apart with --series or --shape, or leave one out")
-    if family.fixed_pitch:
-        family.role = "tt"
-    elif "sans" in split_words(display):
-        family.role = "sf"
+    family.role = family_role(family)
     return family

@@ -19,6 +19,7 @@ from .embedding import patched_lines, pdftex_form, plan_pdftex_forms
 from .afm import afm_for_metrics, afm_header
 from .encodings import DEFAULT_THRESHOLD, choose_encodings, parse_encoding_list
 from .family import form_family
+from .sans import family_role, source_glyph_sets
 from .fonts import (
     FontReading,
     apply_afm_header,
@@ -310,6 +311,8 @@ class Installer:
         check_postscript_names(family)
         for member in family.members:
             self.prepare_metrics(member, slotwright, work)
+        # Where names and OS/2 say nothing, the outlines tell sans from serif.
+        family.role = family_role(family, source_glyph_sets)
 
         coverage = self.coverage(slotwright, family, work, required=options.encodings is None)
         encodings = self.choose(coverage, known, family)

@@ -136,6 +136,13 @@ class SfntFont:
             return None
         return table.usWeightClass, table.usWidthClass, table.fsSelection
 
+    def classification(self):
+        """(sFamilyClass, (PANOSE bFamilyType, bSerifStyle)) or None."""
+        table = self._table("OS/2", 64)
+        if table is None:
+            return None
+        return table.sFamilyClass, (table.panose.bFamilyType, table.panose.bSerifStyle)
+
     def units_per_em(self):
         head = self._table("head")
         return head.unitsPerEm if head is not None else 1000
