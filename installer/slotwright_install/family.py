@@ -43,6 +43,7 @@ class Family:
     display: str                # "Nimbus Roman"
     members: list
     role: str = "rm"            # which default the .sty sets without an option
+    date: str = None            # the LaTeX files' date, YYYY/MM/DD (dates.py)
 
     @property
     def fixed_pitch(self):

@@ -18,6 +18,7 @@ from . import enc as encfile
 from .embedding import patched_lines, pdftex_form, plan_pdftex_forms
 from .afm import afm_for_metrics, afm_header
 from .encodings import DEFAULT_THRESHOLD, choose_encodings, parse_encoding_list
+from .dates import family_date
 from .family import form_family
 from .sans import family_role, source_glyph_sets
 from .fonts import (
@@ -155,6 +156,7 @@ class Installer:
         members = [read_member(font, afm) for font, afm in pairs]
         family = form_family(members, options.family, options.series, options.shapes)
         plan_pdftex_forms(family)
+        family.date = family_date(family)
 
         needed = ["kpsewhich"]
         if any(m.kind == "cff" for m in members):

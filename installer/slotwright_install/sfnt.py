@@ -151,6 +151,11 @@ class SfntFont:
         head = self._table("head")
         return head.macStyle if head is not None else 0
 
+    def modified(self):
+        """head.modified: seconds since 1904-01-01 UTC; None without it."""
+        head = self._table("head", 54)
+        return head.modified if head is not None else None
+
     def _post_header(self):
         """The post table's header alone: the glyph names after it (format 2)
         are not read, the caller names the glyphs."""
