@@ -77,7 +77,8 @@ def text_date(text):
     elif (match := re.search(r"\b(\d{1,2})/(\d{1,2})/(\d{4})\b", text)):
         found = (int(match[3]), int(match[1]), int(match[2]))
     else:
-        month = re.search(r"\b(jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z]*\.?\b", text, re.IGNORECASE)
+        month = re.search(r"\b(jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)(?:uary|ruary|ch|il|e|y|ust|t|tember"
+                          r"|ober|ember)?\b\.?", text, re.IGNORECASE)
         year = re.search(r"\b(\d{4})\b", text)
         if month and year:
             rest = text[:year.start()] + " " + text[year.end():]
@@ -100,14 +101,16 @@ def type1_date(data):
     if type1_kind(data[:65536]) == "pfb":
         segments = pfb_segments(data)
         data = segments[0][1] if segments else b""
-    header = bytes(data[:TYPE1_HEADER]).decode("latin-1")
+    # Lines may end in a carriage return alone.
+    header = bytes(data[:TYPE1_HEADER]).decode("latin-1").replace("\r", "\n")
     match = re.search(r"^%%CreationDate:[ \t]*(.*)$", header, re.MULTILINE)
     return text_date(match[1]) if match else None
 
 
 def afm_date(text):
     """The day of an AFM's "Comment Creation Date"."""
-    match = re.search(r"^Comment\s+Creation\s*Date:?\s*(.*)$", text or "", re.MULTILINE | re.IGNORECASE)
+    text = (text or "").replace("\r", "\n")
+    match = re.search(r"^Comment\s+Creation\s*Date:?\s*(.*)$", text, re.MULTILINE | re.IGNORECASE)
     return text_date(match[1]) if match else None
 
 
