@@ -32,6 +32,10 @@ STEM_LETTERS = ("I", "l")
 LETTER_NAMES = {"I": "I", "uni0049": "I", "l": "l", "uni006C": "l"}
 FOOT_HEIGHT, STEM_HEIGHT = 0.02, 0.5
 MOST_SANS_SPREAD = 1.25
+# A stem wider than this share of the letter's height is no stem (a box
+# standing for every glyph): the letter tells nothing. The blackest sans
+# serif I is about a quarter as wide as it is high.
+MOST_STEM_WIDTH = 0.35
 CURVE_STEPS = 8
 
 
@@ -100,7 +104,8 @@ def _extent(segments, y):
 
 def foot_spread(glyph_set, glyph):
     """How much wider a letter is just above its foot than at half its
-    height; None for a glyph without an outline to measure."""
+    height; None for a glyph without an outline to measure, or one whose
+    stem is no stem."""
     pen = _Segments(glyph_set)
     glyph_set[glyph].draw(pen)
     heights = [y for segment in pen.segments for _, y in segment]
@@ -108,7 +113,7 @@ def foot_spread(glyph_set, glyph):
         return None
     bottom, height = min(heights), max(heights) - min(heights)
     stem = _extent(pen.segments, bottom + STEM_HEIGHT * height)
-    if height <= 0 or stem <= 0:
+    if height <= 0 or stem <= 0 or stem > MOST_STEM_WIDTH * height:
         return None
     return _extent(pen.segments, bottom + FOOT_HEIGHT * height) / stem
 

@@ -38,6 +38,8 @@ FONTS = Path("/usr/share/fonts")
 STEM = [(200, 0), (200, 700), (300, 700), (300, 0)]
 SERIFED = [(100, 0), (100, 30), (200, 30), (200, 670), (100, 670), (100, 700), (400, 700), (400, 670),
            (300, 670), (300, 30), (400, 30), (400, 0)]
+# A box as wide as a letter, not a stem: every glyph of some test fonts.
+BOX = [(50, 0), (50, 600), (450, 600), (450, 0)]
 # A stem that swells towards its foot in a curve: no serif, a flare.
 FLARED = [(200, 0), ("q", (230, 200)), (230, 350), (230, 700), (270, 700), (270, 350), ("q", (270, 200)),
           (300, 0)]
@@ -123,9 +125,10 @@ class Outlines(unittest.TestCase):
         self.assertAlmostEqual(self.spread(SERIFED), 3.0)
         self.assertGreater(self.spread(FLARED), sans.MOST_SANS_SPREAD)
 
-    def test_a_glyph_without_an_outline(self):
-        glyph_set = TTFont(io.BytesIO(outline_font([STEM, STEM]))).getGlyphSet()
+    def test_a_glyph_without_an_outline_or_a_stem(self):
+        glyph_set = TTFont(io.BytesIO(outline_font([STEM, BOX]))).getGlyphSet()
         self.assertIsNone(sans.foot_spread(glyph_set, "space"))
+        self.assertIsNone(sans.foot_spread(glyph_set, "l"))
 
 
 @unittest.skipUnless(HAVE_FONTTOOLS, "needs fontTools (Debian: python3-fonttools)")
@@ -148,6 +151,8 @@ class Roles(unittest.TestCase):
             (outline_font([STEM, STEM]), "Stems", False, "sf"),          # outlines alone
             (outline_font([SERIFED, SERIFED]), "Stems", False, "rm"),
             (outline_font([STEM, SERIFED]), "Stems", False, "rm"),       # one letter with serifs
+            (outline_font([BOX, BOX]), "Stems", False, "rm"),            # no letters to measure
+            (outline_font([STEM, BOX]), "Stems", False, "sf"),           # one letter measured
             (outline_font([STEM, STEM], family_class=1 << 8), "Stems", False, "rm"),  # its class decides
             (outline_font([STEM, STEM], panose=(2, 2)), "Stems", False, "rm"),
             (outline_font([SERIFED, SERIFED]), "Stems Sans", False, "sf"),  # its name decides
