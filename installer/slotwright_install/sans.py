@@ -18,6 +18,7 @@ try:
 except ImportError:  # pragma: no cover - the launcher says what to install
     BasePen = object
 
+from .status import InstallError
 from .style import split_words
 
 SANS_SERIF_CLASS = 8
@@ -166,8 +167,13 @@ def source_glyph_sets(member):
         # The AFM has the metrics; the outlines are in the font file.
         source = source.font_kerning
         if source is None and member.kind == "type1" and member.font_path is not None:
-            with FontReading(member.font_path):
-                source = Type1Source(read_font_file(member.font_path), member.label)
+            try:
+                with FontReading(member.font_path):
+                    source = Type1Source(read_font_file(member.font_path), member.label)
+            except InstallError:
+                # The metrics are the AFM's: a font file that cannot be
+                # read for its outlines only leaves the question open.
+                return None
     if isinstance(source, Type1Source):
         glyph_set = source.font.getGlyphSet()
         glyphs = {}

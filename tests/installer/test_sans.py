@@ -12,16 +12,18 @@ Run: python3 -m unittest test_sans  (in this directory)
 """
 
 import io
+import shutil
 import sys
+import tempfile
 import unittest
 from pathlib import Path
 
 sys.dont_write_bytecode = True
-from fixtures import afm, member  # noqa: E402
+from fixtures import ROOT, afm, member  # noqa: E402
 from slotwright_install import sans  # noqa: E402
 from slotwright_install.family import Family, form_family  # noqa: E402
 from slotwright_install.fonts import apply_afm_header, read_font_file, read_member  # noqa: E402
-from slotwright_install.metrics import SfntSource, Type1Source  # noqa: E402
+from slotwright_install.metrics import AfmSource, SfntSource, Type1Source  # noqa: E402
 from slotwright_install.style import StyleFacts  # noqa: E402
 
 try:
@@ -175,6 +177,17 @@ class Roles(unittest.TestCase):
     def test_only_the_upright_regular_font_is_measured(self):
         family = self.family(outline_font([STEM, STEM]), series_shape=("m", "it"))
         self.assertEqual(sans.family_role(family, sans.source_glyph_sets), "rm")
+
+    def test_an_afm_beside_a_type1_font_that_cannot_be_read(self):
+        with tempfile.TemporaryDirectory() as directory:
+            afm_path, pfb_path = Path(directory) / "Box.afm", Path(directory) / "Box.pfb"
+            shutil.copyfile(ROOT / "examples" / "Quillon-Regular.afm", afm_path)
+            pfb_path.write_bytes(b"\x80\x01\x00\x00\x00\x00\x80\x03")
+            font = member("Box", afm("Box", "Box Regular"), kind="type1")
+            font.font_path, font.afm_path = pfb_path, afm_path
+            font.source = AfmSource(afm_path, "Box")
+            self.assertIsNone(sans.source_glyph_sets(font))
+            self.assertEqual(sans.family_role(Family("box", "Box", [font]), sans.source_glyph_sets), "rm")
 
     def test_a_font_whose_outline_cannot_be_drawn(self):
         family = self.family(outline_font([STEM, STEM]))
