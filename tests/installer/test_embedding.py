@@ -11,13 +11,15 @@ Run: python3 -m unittest test_embedding  (in this directory)
 
 import json
 import os
+import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
 from pathlib import Path
 
 sys.dont_write_bytecode = True
-from fixtures import afm, member  # noqa: E402
+from fixtures import TOOL, afm, member  # noqa: E402
 from slotwright_install import embedding, os2  # noqa: E402
 from slotwright_install.family import Family  # noqa: E402
 from slotwright_install.status import BAD_FONT, InstallError  # noqa: E402
@@ -146,6 +148,45 @@ class PatchedMembers(unittest.TestCase):
             embedding.plan_pdftex_forms(family, OLD)
         self.assertEqual(raised.exception.status, BAD_FONT)
         self.assertNotIn("\n", raised.exception.message)
+
+
+@unittest.skipIf(not HAVE_FONTTOOLS or shutil.which("kpsewhich") is None or not os.environ.get("SLOTWRIGHT"),
+                 "needs fontTools, kpsewhich (texlive-binaries) and SLOTWRIGHT")
+class WholeInstalls(unittest.TestCase):
+    """A font of OS/2 version 4 installed by the installer itself, under the
+    pdfTeX of this machine and under a stand-in that says it is newer."""
+
+    def install(self, folder, tree, pdftex_line=None):
+        env = dict(os.environ, TMPDIR=str(folder))
+        if pdftex_line is not None:
+            bin_dir = folder / f"bin-{tree}"
+            bin_dir.mkdir()
+            for name in ("pdftex", "pdflatex"):
+                (bin_dir / name).write_text(f"#!/bin/sh\necho '{pdftex_line}'\n")
+                (bin_dir / name).chmod(0o755)
+            env["PATH"] = f"{bin_dir}{os.pathsep}{env['PATH']}"
+        result = subprocess.run([sys.executable, str(TOOL), "-e", "T1", "--texmf", tree, "Versioned-Regular.ttf"],
+                                cwd=folder, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.assertEqual(result.returncode, 0, result.stderr.decode("utf-8", "replace"))
+        installed = folder / tree / "fonts/truetype/public/versioned/Versioned-Regular.ttf"
+        manifest = json.loads((folder / tree / "slotwright/versioned.json").read_text(encoding="utf-8"))
+        return installed.read_bytes(), manifest["fonts"][0], result.stdout.decode("utf-8")
+
+    def test_the_font_as_each_pdftex_embeds_it(self):
+        with tempfile.TemporaryDirectory() as directory:
+            folder = Path(directory)
+            source = small_truetype(4)
+            (folder / "Versioned-Regular.ttf").write_bytes(source)
+            old, old_entry, old_out = self.install(folder, "old", "pdfTeX 3.141592653-2.6-1.40.24 (TeX Live 2022)")
+            self.assertEqual(old, os2.embeddable_by_pdftex(source))
+            self.assertEqual(old_entry["installed_as_copy"]["os2_version"], 4)
+            self.assertIn("OS/2 version 4, which pdfTeX 1.40.24 does not embed", old_out)
+            new, new_entry, new_out = self.install(folder, "new", "pdfTeX 3.141592653-2.6-1.40.25 (TeX Live 2023)")
+            self.assertEqual(new, source)
+            self.assertNotIn("installed_as_copy", new_entry)
+            self.assertNotIn("OS/2 version", new_out)
+            again, _, _ = self.install(folder, "again", "pdfTeX 3.141592653-2.6-1.40.24 (TeX Live 2022)")
+            self.assertEqual(again, old)
 
 
 if __name__ == "__main__":
