@@ -5,8 +5,8 @@ import re
 from dataclasses import dataclass, field
 from pathlib import Path
 
-from .sans import family_role
 from .names import FAMILY_NAME_LIMIT, TEX_NAME_LIMIT, family_key, printable, shown_text, tex_name
+from .sans import family_role
 from .status import BAD_FONT, InstallError, NOT_ONE_FAMILY, UNSAFE_NAME, USAGE
 from .style import StyleFacts, detect_style, nfss_series, nfss_weight
 

@@ -15,10 +15,10 @@ from dataclasses import dataclass, field
 from pathlib import Path
 
 from . import enc as encfile
-from .embedding import patched_lines, pdftex_form, plan_pdftex_forms
 from .afm import afm_for_metrics, afm_header
-from .encodings import DEFAULT_THRESHOLD, choose_encodings, parse_encoding_list
 from .dates import family_date
+from .embedding import patched_lines, pdftex_form, plan_pdftex_forms
+from .encodings import DEFAULT_THRESHOLD, choose_encodings, parse_encoding_list
 from .family import form_family
 from .sans import family_role, source_glyph_sets
 from .fonts import (
