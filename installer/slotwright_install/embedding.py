@@ -109,6 +109,17 @@ def patched_lines(family, dry_run=False):
     return lines
 
 
+def os2_hint(log_text):
+    """What a pdfTeX log that stops at a font's OS/2 version means, as a
+    line for the message; none for any other log."""
+    if "unknown version of OS/2 table" not in log_text:
+        return []
+    reading = installed_pdftex()
+    return [f"hint: the pdfTeX that ran does not embed the OS/2 version of a TrueType font, which by "
+            f"`pdftex --version` ({reading.pdftex}) it was taken to embed (versions up to "
+            f"{reading.newest_os2_version}), so the font file was taken as it is"]
+
+
 def manifest_entry(member, directory):
     """What the manifest records of a patched copy: the installed file (in
     the tree) and the font's own OS/2 version; None for a font installed

@@ -17,7 +17,7 @@ from pathlib import Path
 from . import enc as encfile
 from .afm import afm_for_metrics, afm_header
 from .dates import family_date
-from .embedding import patched_lines, pdftex_form, plan_pdftex_forms
+from .embedding import os2_hint, patched_lines, pdftex_form, plan_pdftex_forms
 from .encodings import DEFAULT_THRESHOLD, choose_encodings, parse_encoding_list
 from .family import form_family
 from .sans import family_role, source_glyph_sets
@@ -690,7 +690,8 @@ class Installer:
         if result.returncode != 0 or errors or not pdf.is_file():
             lines = errors or result.stdout.decode("utf-8", "replace").splitlines()[-15:]
             raise InstallError(PROOF_FAILED, f"pdflatex failed on the proof (exit status {result.returncode})",
-                               [f"command: {' '.join(command)}  (TEXMFHOME={tree})"] + lines[:20])
+                               [f"command: {' '.join(command)}  (TEXMFHOME={tree})"] + lines[:20]
+                               + os2_hint(log_text))
         return [proof_dir / f"{name}.tex", pdf]
 
     def kpsewhich(self, name):

@@ -22,7 +22,7 @@ sys.dont_write_bytecode = True
 from fixtures import TOOL, afm, member  # noqa: E402
 from slotwright_install import embedding, os2  # noqa: E402
 from slotwright_install.family import Family  # noqa: E402
-from slotwright_install.status import BAD_FONT, InstallError  # noqa: E402
+from slotwright_install.status import BAD_FONT, PROOF_FAILED, InstallError  # noqa: E402
 from slotwright_install.tree import manifest_text  # noqa: E402
 from test_os2 import HAVE_FONTTOOLS, small_truetype  # noqa: E402
 
@@ -156,18 +156,21 @@ class WholeInstalls(unittest.TestCase):
     """A font of OS/2 version 4 installed by the installer itself, under the
     pdfTeX of this machine and under a stand-in that says it is newer."""
 
-    def install(self, folder, tree, pdftex_line=None):
+    def install(self, folder, tree, pdftex_line=None, stand_ins=("pdftex", "pdflatex"), more=(), status=0):
         env = dict(os.environ, TMPDIR=str(folder))
         if pdftex_line is not None:
             bin_dir = folder / f"bin-{tree}"
             bin_dir.mkdir()
-            for name in ("pdftex", "pdflatex"):
+            for name in stand_ins:
                 (bin_dir / name).write_text(f"#!/bin/sh\necho '{pdftex_line}'\n")
                 (bin_dir / name).chmod(0o755)
             env["PATH"] = f"{bin_dir}{os.pathsep}{env['PATH']}"
-        result = subprocess.run([sys.executable, str(TOOL), "-e", "T1", "--texmf", tree, "Versioned-Regular.ttf"],
-                                cwd=folder, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.assertEqual(result.returncode, 0, result.stderr.decode("utf-8", "replace"))
+        result = subprocess.run([sys.executable, str(TOOL), "-e", "T1", *more, "--texmf", tree,
+                                 "Versioned-Regular.ttf"], cwd=folder, env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        self.assertEqual(result.returncode, status, result.stderr.decode("utf-8", "replace"))
+        if status:
+            return result.stderr.decode("utf-8", "replace")
         installed = folder / tree / "fonts/truetype/public/versioned/Versioned-Regular.ttf"
         manifest = json.loads((folder / tree / "slotwright/versioned.json").read_text(encoding="utf-8"))
         return installed.read_bytes(), manifest["fonts"][0], result.stdout.decode("utf-8")
@@ -187,6 +190,22 @@ class WholeInstalls(unittest.TestCase):
             self.assertNotIn("OS/2 version", new_out)
             again, _, _ = self.install(folder, "again", "pdfTeX 3.141592653-2.6-1.40.24 (TeX Live 2022)")
             self.assertEqual(again, old)
+
+    @unittest.skipIf(shutil.which("pdflatex") is None, "needs pdflatex (texlive-latex-base)")
+    def test_a_proof_that_stops_at_the_os2_version_says_why(self):
+        embedding.installed_pdftex.cache_clear()
+        if embedding.installed_pdftex().newest_os2_version > 3:
+            self.skipTest("this pdfTeX embeds OS/2 version 4")
+        with tempfile.TemporaryDirectory() as directory:
+            folder = Path(directory)
+            (folder / "Versioned-Regular.ttf").write_bytes(small_truetype(4))
+            # A pdftex that claims to be newer than the pdflatex that runs.
+            err = self.install(folder, "claimed", "pdfTeX 3.141592653-2.6-1.40.25", stand_ins=("pdftex",),
+                               more=("--proof",), status=PROOF_FAILED)
+            self.assertIn("unknown version of OS/2 table", err)
+            self.assertIn("hint: the pdfTeX that ran does not embed the OS/2 version", err)
+            self.assertIn("(pdfTeX 1.40.25)", err)
+            self.assertFalse((folder / "claimed").exists())
 
 
 if __name__ == "__main__":
