@@ -122,7 +122,10 @@ def foot_spread(glyph_set, glyph):
 def outlines_say(member, glyph_sets):
     """"sans", "serif" or None from the outlines of the member's stem
     letters; glyph_sets(member) gives (glyph set, {letter: glyph}) or None."""
-    found = glyph_sets(member)
+    try:
+        found = glyph_sets(member)
+    except Exception:  # noqa: BLE001 - a font read for its metrics already; its outlines only inform
+        return None
     if found is None:
         return None
     glyph_set, glyphs = found
