@@ -6,8 +6,9 @@ from dataclasses import dataclass, field
 from pathlib import Path
 
 from .names import FAMILY_NAME_LIMIT, TEX_NAME_LIMIT, family_key, printable, shown_text, tex_name
+from .sans import family_role
 from .status import BAD_FONT, InstallError, NOT_ONE_FAMILY, UNSAFE_NAME, USAGE
-from .style import StyleFacts, detect_style, nfss_series, nfss_weight, split_words
+from .style import StyleFacts, detect_style, nfss_series, nfss_weight
 
 
 @dataclass
@@ -31,6 +32,8 @@ class Member:
     # encoding -> (series, shape) that the .fd takes instead of this font,
     # which lacks the encoding's script (ssub.py)
     stand_ins: dict = field(default_factory=dict)
+    os2_patched: int = None     # the OS/2 version of a TrueType font installed as a copy pdfTeX embeds
+    os2_pdftex: str = ""        # the pdfTeX that does not embed the font as it is
 
     @property
     def label(self):
@@ -43,6 +46,7 @@ class Family:
     display: str                # "Nimbus Roman"
     members: list
     role: str = "rm"            # which default the .sty sets without an option
+    date: str = None            # the LaTeX files' date, YYYY/MM/DD (dates.py)
 
     @property
     def fixed_pitch(self):
@@ -142,8 +146,5 @@ def form_family(members, family_name=None, series_overrides=(), shape_overrides=
             if None in sizes or len(set(starts)) != len(starts):
                 raise InstallError(NOT_ONE_FAMILY, f"{' and '.join(printable(m.stem) for m in group)} are all {series}/{shape}: "
                                    "set them apart with --series or --shape, or leave one out")
-    if family.fixed_pitch:
-        family.role = "tt"
-    elif "sans" in split_words(display):
-        family.role = "sf"
+    family.role = family_role(family)
     return family

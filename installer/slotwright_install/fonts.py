@@ -162,6 +162,7 @@ def sfnt_facts(data, label):
         if os2:
             facts.weight_class, facts.width_class = os2[0], os2[1]
             facts.italic_flag = bool(os2[2] & 0x1)
+            facts.family_class, facts.panose = sfnt.classification() or (0, ())
         facts.italic_flag = facts.italic_flag or bool(sfnt.mac_style() & 0x2)
         facts.italic_angle = sfnt.italic_angle()
         facts.fixed_pitch = sfnt.fixed_pitch()

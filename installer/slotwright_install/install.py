@@ -16,8 +16,11 @@ from pathlib import Path
 
 from . import enc as encfile
 from .afm import afm_for_metrics, afm_header
+from .dates import family_date
+from .embedding import os2_hint, patched_lines, pdftex_form, plan_pdftex_forms
 from .encodings import DEFAULT_THRESHOLD, choose_encodings, parse_encoding_list
 from .family import form_family
+from .sans import family_role, source_glyph_sets
 from .fonts import (
     FontReading,
     apply_afm_header,
@@ -153,6 +156,8 @@ class Installer:
         pairs = pair_inputs(options.fonts)
         members = [read_member(font, afm) for font, afm in pairs]
         family = form_family(members, options.family, options.series, options.shapes)
+        plan_pdftex_forms(family)
+        family.date = family_date(family)
 
         needed = ["kpsewhich"]
         if any(m.kind == "cff" for m in members):
@@ -257,6 +262,8 @@ class Installer:
             if member.kind == "metrics":
                 say(f"  {member.label}: no font file found; the map would name {font_file_name(member)}, "
                     f"to be put into {TDS_DIRECTORIES['type1'].format(family=family.name)}/")
+        for line in patched_lines(family, dry_run=True):
+            say(line)
         if old.note:
             say(f"  {old.note}")
         if old.manifest is not None:
@@ -310,6 +317,8 @@ class Installer:
         check_postscript_names(family)
         for member in family.members:
             self.prepare_metrics(member, slotwright, work)
+        # Where names and OS/2 say nothing, the outlines tell sans from serif.
+        family.role = family_role(family, source_glyph_sets)
 
         coverage = self.coverage(slotwright, family, work, required=options.encodings is None)
         encodings = self.choose(coverage, known, family)
@@ -470,7 +479,9 @@ class Installer:
             theirs = Path(path).read_bytes()
         except (OSError, ValueError):
             return False
-        return same_font_file(ours, theirs)
+        # The copy of a TrueType font that pdfTeX embeds is the same font.
+        return same_font_file(ours, theirs) or (member.kind == "truetype" and member.os2_patched is not None
+                                                and pdftex_form(member, ours) == theirs)
 
     def prepare_metrics(self, member, slotwright, work):
         """Where the font's metrics come from: the AFM given, else the font
@@ -676,7 +687,9 @@ class Installer:
 
     def place_font_file(self, member, work, directories):
         target_name = font_file_name(member)
-        if member.kind == "truetype":
+        if member.kind == "truetype" and member.os2_patched:
+            write_file(directories["truetype"] / target_name, pdftex_form(member, read_font_file(member.font_path)))
+        elif member.kind == "truetype":
             copy_file(member.font_path, directories["truetype"] / target_name)
         elif member.kind == "cff":
             copy_file(work / member.base / "made.pfb", directories["type1"] / target_name)
@@ -715,7 +728,8 @@ class Installer:
         if result.returncode != 0 or errors or not pdf.is_file():
             lines = errors or result.stdout.decode("utf-8", "replace").splitlines()[-15:]
             raise InstallError(PROOF_FAILED, f"pdflatex failed on the proof (exit status {result.returncode})",
-                               [f"command: {' '.join(command)}  (TEXMFHOME={tree})"] + lines[:20])
+                               [f"command: {' '.join(command)}  (TEXMFHOME={tree})"] + lines[:20]
+                               + os2_hint(log_text))
         return [proof_dir / f"{name}.tex", pdf]
 
     def kpsewhich(self, name):
@@ -819,6 +833,8 @@ class Installer:
         for directory, files in sorted(directories.items()):
             kinds = sorted({Path(f).suffix for f in files})
             say(f"    {directory}/: {len(files)} ({' '.join(kinds)})")
+        for line in patched_lines(family):
+            say(line)
         order = [e for e in encodings if e != "T1"] + (["T1"] if "T1" in encodings else [])
         say(f"use it: \\usepackage[{','.join(order)}]{{fontenc}}\\usepackage{{{family.name}}}"
             f"   (options rm, sf, tt; default {family.role})")

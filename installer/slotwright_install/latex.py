@@ -13,7 +13,8 @@ from .names import (
     shown_text,
     tex_font_name,
 )
-from .status import FILE_VERSION, InstallError, PROGRAM, SLOTWRIGHT_FAILED
+from .dates import file_version
+from .status import InstallError, PROGRAM, SLOTWRIGHT_FAILED
 
 
 def size_ranges_of(members, names):
@@ -45,7 +46,7 @@ def fd_text(family, encoding):
     hyphenation = "\\hyphenchar\\font=-1" if family.fixed_pitch else ""
     display = shown_text(family.display)
     lines = [f"%% {fd_file_name(family, encoding)}: {display} in {encoding}, written by {PROGRAM}.",
-             f"\\ProvidesFile{{{fd_file_name(family, encoding)}}}[{FILE_VERSION} {display} in {encoding} ({PROGRAM})]",
+             f"\\ProvidesFile{{{fd_file_name(family, encoding)}}}[{file_version(family)} {display} in {encoding} ({PROGRAM})]",
              f"\\DeclareFontFamily{{{encoding}}}{{{family.name}}}{{{hyphenation}}}"]
     for (series, shape), members in sorted(shapes.items(), key=lambda item: shape_order(item[0])):
         if all(encoding in m.stand_ins for m in members):
@@ -173,7 +174,7 @@ def sty_text(family, encodings, ts1_number=None):
     lines = [
         f"%% {name}.sty: {display} ({', '.join(encodings)}), written by {PROGRAM}.",
         "\\NeedsTeXFormat{LaTeX2e}",
-        f"\\ProvidesPackage{{{name}}}[{FILE_VERSION} {display} ({PROGRAM})]",
+        f"\\ProvidesPackage{{{name}}}[{file_version(family)} {display} ({PROGRAM})]",
         f"\\@namedef{{{name}@role}}{{{family.role}}}",
         f"\\DeclareOption{{rm}}{{\\@namedef{{{name}@role}}{{rm}}}}",
         f"\\DeclareOption{{sf}}{{\\@namedef{{{name}@role}}{{sf}}}}",

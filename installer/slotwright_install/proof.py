@@ -40,10 +40,12 @@ def proof_text(family, encodings):
              "\\begin{document}",
              f"\\fontfamily{{{family.name}}}\\selectfont",
              f"{{\\Large {shown_text(family.display)}}} (LaTeX family \\texttt{{{family.name}}}), "
-             f"{len(family.members)} fonts in {', '.join(encodings)}\\par"]
-    for encoding in encodings:
+             f"{len(family.members)} font{'s' if len(family.members) != 1 else ''} in {', '.join(encodings)}\\par"]
+    for number, encoding in enumerate(encodings):
         sample = SAMPLES.get(ENCODING_SAMPLES.get(encoding, ""), None)
-        lines.append("\\clearpage")
+        # The first encoding begins below the title, each other one on a page of its own.
+        if number:
+            lines.append("\\clearpage")
         lines.append(f"{{\\fontencoding{{T1}}\\fontfamily{{{family.name}}}\\selectfont\\large Encoding {encoding}}}\\par")
         for (series, shape), members in sorted(family.shapes().items(), key=lambda item: shape_order(item[0])):
             # A shape whose fonts lack the encoding's script shows the one standing in.

@@ -136,6 +136,13 @@ class SfntFont:
             return None
         return table.usWeightClass, table.usWidthClass, table.fsSelection
 
+    def classification(self):
+        """(sFamilyClass, (PANOSE bFamilyType, bSerifStyle)) or None."""
+        table = self._table("OS/2", 64)
+        if table is None:
+            return None
+        return table.sFamilyClass, (table.panose.bFamilyType, table.panose.bSerifStyle)
+
     def units_per_em(self):
         head = self._table("head")
         return head.unitsPerEm if head is not None else 1000
@@ -143,6 +150,11 @@ class SfntFont:
     def mac_style(self):
         head = self._table("head")
         return head.macStyle if head is not None else 0
+
+    def modified(self):
+        """head.modified: seconds since 1904-01-01 UTC; None without it."""
+        head = self._table("head", 54)
+        return head.modified if head is not None else None
 
     def _post_header(self):
         """The post table's header alone: the glyph names after it (format 2)

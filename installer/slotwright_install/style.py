@@ -91,6 +91,8 @@ class StyleFacts:
     italic_angle: float = 0.0
     italic_flag: bool = False  # OS/2 fsSelection or head macStyle says italic
     fixed_pitch: bool = False
+    family_class: int = 0      # OS/2 sFamilyClass (class in the high byte), 0 when unknown
+    panose: tuple = ()         # OS/2 PANOSE (bFamilyType, bSerifStyle), empty when unknown
 
 
 def detect_style(facts):

@@ -17,6 +17,7 @@ import time
 from dataclasses import dataclass, field
 from pathlib import Path
 
+from .embedding import manifest_entry
 from .names import printable
 from .sfnt import FontFormatError, SfntFont
 from .status import CANNOT_WRITE, InstallError, PROGRAM, TREE_LOCKED, TREE_UNFINISHED, VERSION
@@ -704,6 +705,9 @@ def manifest_text(family, encodings, files, map_state, user_config=None, directo
             # The encodings whose script the font lacks, and the shape the
             # .fd takes there instead.
             entry["ssub"] = {encoding: "/".join(target) for encoding, target in sorted(member.stand_ins.items())}
+        patched = manifest_entry(member, TDS_DIRECTORIES["truetype"].format(family=family.name))
+        if patched is not None:
+            entry["installed_as_copy"] = patched
         fonts.append(entry)
     manifest = {"format": MANIFEST_FORMAT, "installer": VERSION, "family": family.name, "fonts": fonts,
                 "encodings": list(encodings), "files": dict(sorted(files.items())), "map": map_state}
