@@ -27,7 +27,8 @@ from .fonts import (
 )
 from .metrics import AfmSource, SfntSource, Type1Source
 from .sfnt import SfntFont
-from .latex import fd_text, map_text, shape_order, sty_text, ts1_subset
+from .latex import fd_text, map_text, shape_order, sty_text
+from . import defaults, ts1fill
 from .names import (
     check_postscript_names,
     fd_file_name,
@@ -39,7 +40,7 @@ from .names import (
     same_font_file,
     tex_font_name,
 )
-from .program import coverage_report, encoding_vector, find_slotwright, glyph_order, supported_encodings
+from .program import coverage_report, encoding_vector, find_slotwright, glyph_order, slots_not_own, supported_encodings
 from .proof import proof_text
 from .status import (
     OUT_OF_RESOURCES,
@@ -143,6 +144,7 @@ class Installer:
         self.installed = False      # the tree holds the new files
         self.user_config = None     # with --user: "created" or "found"
         self.parents = None         # the TDS directories its installs made
+        self.ts1_lines = []         # what fills TS1 and the sub-encoding declared
 
     def run(self):
         options = self.options
@@ -244,6 +246,7 @@ class Installer:
         self.say_family(family)
         check_postscript_names(family)
         coverage = self.coverage(slotwright, family, None, required=options.encodings is None)
+        self.slotwright, self.work, self.family = slotwright, None, family
         encodings = self.choose(coverage, known, family)
         self.check_names(family, encodings, tree_root, None, Path("/"))
         files = planned_files(family, encodings)
@@ -308,22 +311,24 @@ class Installer:
             self.prepare_metrics(member, slotwright, work)
 
         coverage = self.coverage(slotwright, family, work, required=options.encodings is None)
+        self.slotwright, self.work, self.family = slotwright, work, family
         encodings = self.choose(coverage, known, family)
 
         self.check_names(family, encodings, tree_root, work)
 
         vectors, vector_names, filled, dropped = {}, {}, {}, {}
         directories = {key: tree / value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
+        if "TS1" in encodings:
+            ts1fill.choose_fill_fonts(family)
         conversions = self.convert_fonts(family.members, (slotwright, encodings, work, directories))
         try:
             self.say_conversions(family, encodings, coverage, conversions, vectors, vector_names, filled, dropped)
         finally:
             conversions.close()
 
-        ts1 = ts1_subset([vectors[(m.base, "TS1")] for m in family.members]) if "TS1" in encodings else None
-        if ts1:
-            say(f"  TS1: the fonts lack symbols of LaTeX's TS1 sub-encoding {ts1}; LaTeX takes the symbols of "
-                f"sub-encodings up to {ts1} from its default family (\\UseTextSymbol{{TS1}} takes them from this one)")
+        ts1 = None
+        if "TS1" in encodings:
+            ts1, self.ts1_lines = ts1fill.family_report(family, vectors)
         write_file(directories["map"] / f"{family.name}.map", map_text(family, encodings, vector_names))
         for encoding in encodings:
             write_file(directories["latex"] / fd_file_name(family, encoding), fd_text(family, encoding))
@@ -376,7 +381,8 @@ class Installer:
             latex_knows = None
             if shutil.which("kpsewhich"):
                 latex_knows = lambda encoding: self.kpsewhich(f"{encoding.lower()}enc.def")
-            encodings, reasons = choose_encodings(coverage, known, options.threshold, regular, latex_knows)
+            encodings, reasons = defaults.choose_default_encodings(
+                coverage, known, options.threshold, regular, self.letters_filled, latex_knows)
             say(f"encodings whose slots {'the regular font fills' if len(regular) == 1 else 'the fonts fill'} "
                 f"to at least {options.threshold:g}% with its own glyphs:")
             for encoding, taken, reason in reasons:
@@ -387,7 +393,30 @@ class Installer:
         else:
             encodings = parse_encoding_list(options.encodings, known)
             say(f"encodings: {', '.join(encodings)} (as named with -e)")
+            if "T1" in encodings and "TS1" not in encodings and "TS1" in known:
+                encodings.insert(encodings.index("T1") + 1, "TS1")
+                say("  TS1 too, as with every T1 install: LaTeX's text symbols of the family")
         return encodings
+
+    def latex_knows(self):
+        """A test of whether LaTeX has an encoding's definition file, or
+        None where kpsewhich is not there to ask."""
+        if not shutil.which("kpsewhich"):
+            return None
+        return lambda encoding: self.kpsewhich(f"{encoding.lower()}enc.def")
+
+    def letters_filled(self, label, encoding):
+        """(letter slots of a script encoding that a font fills with its own
+        glyphs, letter slots), by slotwright's slot-by-slot report."""
+        member = next(m for m in self.family.members if m.label == label)
+        if self.work is None:
+            where = Path("/")
+            font = str((member.afm_path if member.afm_path is not None else member.font_path).absolute())
+        else:
+            where = self.work / member.base
+            font = self.slotwright_input(member, where)
+        unfilled = slots_not_own(self.slotwright, font, encoding, where, label)
+        return defaults.letter_share(unfilled, encoding)
 
     def check_names(self, family, encodings, tree_root, work, lookup=None):
         """Before any font is made: the PostScript names the map gives dvips
@@ -626,8 +655,11 @@ class Installer:
         except encfile.EncodingFileError as error:
             raise InstallError(SLOTWRIGHT_FAILED, f"{name}.enc cannot be read: {error}") from None
         built = t1_built_slots(vector, metrics) if encoding == "T1" else {}
+        others = ()
+        if encoding == "TS1":
+            built, others = ts1fill.fill_of(member, vector)
         try:
-            font = make_tex_font(metrics, vector, raw, built)
+            font = make_tex_font(metrics, vector, raw, built, others=others)
         except TexFontError as error:
             raise InstallError(TEX_FONT_FAILED, f"{error} (in {encoding})") from None
         copy_file(where / f"{name}.enc", directories["enc"] / f"{name}.enc")
@@ -776,7 +808,11 @@ class Installer:
         for directory, files in sorted(directories.items()):
             kinds = sorted({Path(f).suffix for f in files})
             say(f"    {directory}/: {len(files)} ({' '.join(kinds)})")
-        order = [e for e in encodings if e != "T1"] + (["T1"] if "T1" in encodings else [])
+        for line in self.ts1_lines:
+            say(line)
+        order, left_out = defaults.fontenc_line(encodings, self.latex_knows())
+        for encoding, why in left_out:
+            say(f"  {encoding} is installed but left out of the fontenc line: {why}")
         say(f"use it: \\usepackage[{','.join(order)}]{{fontenc}}\\usepackage{{{family.name}}}"
             f"   (options rm, sf, tt; default {family.role})")
 

@@ -130,3 +130,30 @@ def glyph_order(slotwright, font, cwd, label):
     if not names:
         raise InstallError(SLOTWRIGHT_FAILED, f"slotwright's glyph dump of {label} lists no glyphs")
     return names
+
+
+def slots_not_own(slotwright, font, encoding, cwd, label):
+    """The slots of `encoding` that `font` (a name in `cwd`) leaves empty or
+    fills with a look-alike, by slotwright's slot-by-slot --coverage=tsv."""
+    command = [slotwright, font, "-n", encoding.lower(), "--coverage=tsv"]
+    out, _ = run_tool("slotwright", command, cwd, SLOTWRIGHT_FAILED, f"on the coverage of {label} in {encoding}")
+    lines = out.splitlines()
+    try:
+        start = next(i for i, line in enumerate(lines) if line.split("\t")[:1] == ["slot"])
+    except StopIteration:
+        raise InstallError(SLOTWRIGHT_FAILED, f"slotwright's coverage of {label} in {encoding} lists no slots",
+                           [f"command: {' '.join(command)}"]) from None
+    header = lines[start].split("\t")
+    if "source" not in header:
+        raise InstallError(SLOTWRIGHT_FAILED, f"slotwright's coverage of {label} in {encoding} has no source column")
+    slots = set()
+    for line in lines[start + 1:]:
+        cells = dict(zip(header, line.split("\t")))
+        try:
+            slot = int(cells.get("slot", ""), 16)
+        except ValueError:
+            raise InstallError(SLOTWRIGHT_FAILED, f"slotwright's coverage of {label} in {encoding}: "
+                               f"no slot in the line {line!r}") from None
+        if cells.get("source") != "font":
+            slots.add(slot)
+    return slots
