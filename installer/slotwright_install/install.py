@@ -373,8 +373,9 @@ class Installer:
         return DONE
 
     def choose(self, coverage, known, family):
-        """The encodings named with -e, or those the regular font fills to
-        the threshold, each with the reason said."""
+        """The encodings named with -e (TS1 added to T1), or T1, TS1 and the
+        script encodings whose letters the regular font fills to the
+        threshold, each with the reason said."""
         options = self.options
         if options.encodings is None:
             regular = [m.label for m in family.members if (m.series, m.shape) == ("m", "n")]
@@ -383,8 +384,9 @@ class Installer:
                 latex_knows = lambda encoding: self.kpsewhich(f"{encoding.lower()}enc.def")
             encodings, reasons = defaults.choose_default_encodings(
                 coverage, known, options.threshold, regular, self.letters_filled, latex_knows)
-            say(f"encodings whose slots {'the regular font fills' if len(regular) == 1 else 'the fonts fill'} "
-                f"to at least {options.threshold:g}% with its own glyphs:")
+            say(f"encodings: T1 and TS1, and the script encodings whose letter slots "
+                f"{'the regular font fills' if len(regular) == 1 else 'the regular fonts fill'} "
+                f"to at least {options.threshold:g}% with their own glyphs:")
             for encoding, taken, reason in reasons:
                 say(f"  {encoding:6} {'chosen' if taken else 'left out'}: {reason}")
             if not encodings:
