@@ -13,6 +13,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 from pathlib import Path
@@ -111,17 +112,11 @@ class FillFontsTest(unittest.TestCase):
 
     def test_no_font_where_pdftexs_map_lacks_its_line(self):
         with tempfile.TemporaryDirectory() as home:
-            maps = Path(home, "fonts/map/pdftex/updmap")
-            maps.mkdir(parents=True)
-            # The installed map without the lines of the filling fonts.
-            installed = Path(kpsewhich("pdftex.map")).read_text(encoding="latin-1").splitlines()
-            names = {n for names in ts1fill.FILL_FONTS.values() for n in names}
-            (maps / "pdftex.map").write_text("\n".join(l for l in installed if l.split()[:1] and l.split()[0] not in names
-                                                       or not l.split()) + "\n", encoding="latin-1")
-            env = dict(os.environ, TEXMFHOME=home, TEXMFVAR=home)
-            fills = ts1fill.FillFonts(env)
+            fills = ts1fill.FillFonts(stripped_map_home(home))
             serif = family_of(("Fixture-Regular", "Regular", 0))
             self.assertIsNone(fills.for_member(serif, serif.members[0]))
+            # The lines are what is missing: the installed map has them.
+            self.assertIsNotNone(ts1fill.FillFonts().for_member(serif, serif.members[0]))
 
 
 def character_block(vpl, code):
@@ -203,6 +198,61 @@ class FilledVirtualFontTest(unittest.TestCase):
         self.assertEqual(n, 0)
         self.assertIn("2 symbols the font lacks are set from ts1-lmr10 (lmr10.pfb): 0x62 0x94", lines[0])
         self.assertIn("\\DeclareEncodingSubset{TS1}{fixture}{0}", lines[-1])
+
+
+def stripped_map_home(home):
+    """A TEXMFHOME and TEXMFVAR in which kpsewhich finds a pdftex.map
+    without the lines of the filling fonts; the environment."""
+    maps = Path(home, "fonts/map/pdftex/updmap")
+    maps.mkdir(parents=True)
+    installed = Path(kpsewhich("pdftex.map")).read_text(encoding="latin-1").splitlines()
+    names = {n for names in ts1fill.FILL_FONTS.values() for n in names}
+    kept = [line for line in installed if not line.split() or line.split()[0] not in names]
+    (maps / "pdftex.map").write_text("\n".join(kept) + "\n", encoding="latin-1")
+    return dict(os.environ, TEXMFHOME=home, TEXMFVAR=home)
+
+
+@unittest.skipUnless(HAVE_LM and kpsewhich("pdftex.map") and os.environ.get("SLOTWRIGHT"),
+                     "needs Latin Modern (fonts-lmodern), pdfTeX's map and SLOTWRIGHT")
+class InstallTest(unittest.TestCase):
+    """The sample font (an AFM without a font file) with -e T1: TS1 comes
+    with it, filled from Latin Modern where pdfTeX's map has it, else
+    declared at the sub-encoding that fakes the fewest of its symbols."""
+
+    def install(self, folder, env):
+        tool = Path(__file__).resolve().parents[2] / "tools" / "slotwright-install"
+        sample = Path(__file__).resolve().parents[2] / "examples" / "Quillon-Regular.afm"
+        result = subprocess.run([sys.executable, str(tool), "-e", "T1", "--texmf", str(folder / "texmf"), str(sample)],
+                                cwd=folder, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                timeout=300)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        sty = (folder / "texmf/tex/latex/quillon/quillon.sty").read_text()
+        n = int(re.search(r"\\DeclareEncodingSubset\{TS1\}\{quillon\}\{(\d)\}", sty).group(1))
+        enc = (folder / "texmf/fonts/enc/dvips/quillon/Quillon-Regular-ts1.enc").read_text(encoding="latin-1")
+        names = re.findall(r"/([^\s\[\]/]+)", enc)[1:257]
+        own = [slot for slot, name in enumerate(names) if name != ".notdef"]
+        return result.stdout, n, own
+
+    def test_filled_and_not(self):
+        with tempfile.TemporaryDirectory() as directory:
+            folder = Path(directory)
+            out, n, own = self.install(folder, dict(os.environ))
+            lacking = [slot for slot in ts1.symbol_slots() if slot not in own]
+            self.assertTrue(lacking, "the sample has every TS1 symbol: the case tests nothing")
+            self.assertIn(f"symbols the font lacks are set from ts1-lmr10 (lmr10.pfb): {ts1fill.slot_list(lacking)}",
+                          out)
+            self.assertEqual(n, 0)
+            vf = (folder / "texmf/fonts/vf/public/quillon/Quillon-Regular-ts1.vf").read_bytes()
+            self.assertIn(b"ts1-lmr10", vf)
+
+            home = folder / "home"
+            home.mkdir()
+            out, n, own = self.install(folder, stripped_map_home(str(home)))
+            self.assertIn("no TS1 font of TeX Live's of its style (serif/regular/upright) is installed", out)
+            self.assertEqual(n, ts1.chosen_subencoding(own))
+            self.assertLessEqual(n, ts1.HIGHEST_CHOSEN)
+            vf = (folder / "texmf/fonts/vf/public/quillon/Quillon-Regular-ts1.vf").read_bytes()
+            self.assertNotIn(b"ts1-lm", vf)
 
 
 if __name__ == "__main__":
