@@ -379,11 +379,8 @@ class Installer:
         options = self.options
         if options.encodings is None:
             regular = [m.label for m in family.members if (m.series, m.shape) == ("m", "n")]
-            latex_knows = None
-            if shutil.which("kpsewhich"):
-                latex_knows = lambda encoding: self.kpsewhich(f"{encoding.lower()}enc.def")
             encodings, reasons = defaults.choose_default_encodings(
-                coverage, known, options.threshold, regular, self.letters_filled, latex_knows)
+                coverage, known, options.threshold, regular, self.letters_filled, self.latex_knows())
             say(f"encodings: T1 and TS1, and the script encodings whose letter slots "
                 f"{'the regular font fills' if len(regular) == 1 else 'the regular fonts fill'} "
                 f"to at least {options.threshold:g}% with their own glyphs:")

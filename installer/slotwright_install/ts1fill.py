@@ -285,6 +285,6 @@ def family_report(family, vectors):
         lines.append(f"  TS1: at {n} LaTeX takes {len(own_faked)} symbols from its default family although "
                      f"some font of the family has them: {slot_list(sorted(own_faked))}")
     if left:
-        lines.append(f"  TS1: {len(left)} symbols print nothing in some font, which lacks them: "
+        lines.append(f"  TS1: {len(left)} symbols print nothing where a font lacks them: "
                      f"{slot_list(sorted(left))}")
     return n, lines
