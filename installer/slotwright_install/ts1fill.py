@@ -1,7 +1,8 @@
 """TS1 for every family: the symbols a font lacks are set in its virtual
 font from a TS1 font of TeX Live's of a like style (Latin Modern's, else
-cm-super's), and the family is declared at the sub-encoding that is then
-true, so that LaTeX fakes no symbol the fonts have.
+cm-super's: of those installed, the one that has the most of the symbols
+the font lacks), and the family is declared at the sub-encoding that is
+then true, so that LaTeX fakes no symbol the fonts have.
 
 A filling font is used only where TeX finds its TFM and pdfTeX its map
 line in the installed maps, with the font file that line names: the
@@ -22,8 +23,8 @@ from .texfont import FontMetrics, GlyphMetrics, RawFont
 BOLD_SERIES = {"b", "bx", "eb", "ub"}
 DEMI_SERIES = {"sb", "mb", "db"}
 
-# (style, weight, slant) -> the TS1 fonts to fill from, the first found
-# taken. Latin Modern's cover every TS1 symbol but three in its typewriter;
+# (style, weight, slant) -> the TS1 fonts to fill from, the likest first.
+# Latin Modern's cover every TS1 symbol but three in its typewriter;
 # cm-super's are the same symbols in the EC design.
 FILL_FONTS = {
     ("serif", "regular", "upright"): ("ts1-lmr10", "tcrm1000"),
@@ -101,17 +102,18 @@ def read_tfm(data):
     """(checksum, design size, {code: CharDimensions}) of a TFM file."""
     if len(data) < 24 or len(data) % 4:
         raise TfmError("too short, or not whole words")
-    lf, lh, bc, ec, nw, nh, nd, ni = struct.unpack(">8H", data[:16])
-    if lf * 4 != len(data) or lh < 2 or not (bc <= ec + 1 and ec <= 255) or 0 in (nw, nh, nd, ni):
+    lf, lh, bc, ec, nw, nh, nd, ni, nl, nk, ne, np = struct.unpack(">12H", data[:24])
+    # TeX reads the lf words the file states and no further: the EC fonts'
+    # TFMs carry padding after them.
+    if (lf * 4 > len(data) or lh < 2 or not (bc <= ec + 1 and ec <= 255) or 0 in (nw, nh, nd, ni)
+            or lf != 6 + lh + (ec - bc + 1) + nw + nh + nd + ni + nl + nk + ne + np):
         raise TfmError("the lengths in its first words do not add up")
-    words = struct.unpack(f">{lf}i", data)
+    words = struct.unpack(f">{lf}i", data[:4 * lf])
     checksum = words[6] & 0xFFFFFFFF
     design = words[7]
     chars_at = 6 + lh
     widths_at = chars_at + (ec - bc + 1)
     heights_at, depths_at, italics_at = widths_at + nw, widths_at + nw + nh, widths_at + nw + nh + nd
-    if italics_at + ni > lf:
-        raise TfmError("its tables reach past its end")
     chars = {}
     for code in range(bc, ec + 1):
         info = words[chars_at + code - bc] & 0xFFFFFFFF
@@ -193,14 +195,25 @@ class FillFonts:
                 continue
             self.found[name] = FillFont(name, checksum, design, chars, line)
 
-    def for_member(self, family, member):
-        """The fill font for a member, or None where none is installed."""
+    def candidates(self, family, member):
+        """The fill fonts installed for a member's style, the likest first."""
         if self.found is None:
             self._look_up()
-        for name in FILL_FONTS[style_key(family, member)]:
-            if name in self.found:
-                return self.found[name]
-        return None
+        return [self.found[name] for name in FILL_FONTS[style_key(family, member)] if name in self.found]
+
+    def for_member(self, family, member):
+        """The likest fill font for a member, or None where none is installed."""
+        return next(iter(self.candidates(family, member)), None)
+
+
+def best_fill(candidates, vector):
+    """Of the fill fonts for a member's style, the one that has the most of
+    the symbols its TS1 vector lacks, the likest among equals; None where
+    there is none."""
+    missing = missing_symbols(vector)
+    ranked = [(sum(1 for slot in missing if slot not in fill.chars), rank, fill)
+              for rank, fill in enumerate(candidates)]
+    return min(ranked, key=lambda item: item[:2])[2] if ranked else None
 
 
 def missing_symbols(vector):
@@ -237,17 +250,17 @@ def slot_list(slots):
 
 
 def choose_fill_fonts(family, fills=None):
-    """Gives each member its fill font (member.ts1_fill, None where none is
-    installed), before its fonts are made."""
+    """Gives each member the fill fonts of its style that are installed
+    (member.ts1_fills, the likest first), before its fonts are made."""
     fills = fills or FillFonts()
     for member in family.members:
-        member.ts1_fill = fills.for_member(family, member)
+        member.ts1_fills = fills.candidates(family, member)
 
 
 def fill_of(member, vector):
     """(built slots, further raw fonts) of a member's TS1 virtual font made
     from its encoding file `vector`."""
-    fill = getattr(member, "ts1_fill", None)
+    fill = best_fill(getattr(member, "ts1_fills", []), vector.slots)
     built = fill_built(vector.slots, fill)
     if not built:
         return {}, ()
@@ -261,7 +274,7 @@ def family_report(family, vectors):
     pairs, lines = [], []
     for member in family.members:
         vector = vectors[(member.base, "TS1")]
-        fill = getattr(member, "ts1_fill", None)
+        fill = best_fill(getattr(member, "ts1_fills", []), vector)
         pairs.append((vector, fill))
         missing = missing_symbols(vector)
         by_fill = filled_slots(vector, fill)

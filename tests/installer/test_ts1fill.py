@@ -51,6 +51,8 @@ class ReadTfmTest(unittest.TestCase):
 
     def test_damaged_files_are_refused(self):
         made = tfm_bytes({65: CharDimensions(500000, 0, 0, 0)}, [0, 0, 0, 0, 0, UNITY], "X", "X").data
+        # Padding after the words the file states is what TeX leaves unread.
+        self.assertEqual(ts1fill.read_tfm(made + bytes(64)), ts1fill.read_tfm(made))
         for what, data in (("empty", b""), ("cut short", made[:-4]), ("odd length", made + b"\0"),
                            ("lengths that do not add up", b"\0\x07" + made[2:])):
             with self.subTest(what):
@@ -58,15 +60,20 @@ class ReadTfmTest(unittest.TestCase):
                     ts1fill.read_tfm(data)
 
     @unittest.skipUnless(HAVE_LM and shutil.which("tftopl"), "needs Latin Modern's TS1 TFMs (fonts-lmodern) and tftopl")
-    def test_latin_modern_as_tftopl_reads_it(self):
-        path = kpsewhich("ts1-lmr10.tfm")
-        _, design, chars = ts1fill.read_tfm(Path(path).read_bytes())
-        pl = subprocess.run(["tftopl", path], stdout=subprocess.PIPE, text=True).stdout
-        codes = {ord(v) if k == "C" else int(v, 8) for k, v in re.findall(r"^\(CHARACTER (C|O) (\S+)", pl, re.M)}
-        self.assertEqual(set(chars), codes)
-        self.assertEqual(design, 10 * UNITY)
-        euro = re.search(r"^\(CHARACTER O 277\n\s+\(CHARWD R ([-\d.]+)\)", pl, re.M)
-        self.assertAlmostEqual(chars[0xBF].width / UNITY, float(euro.group(1)), places=5)
+    def test_tex_lives_ts1_fonts_as_tftopl_reads_them(self):
+        for name in ("ts1-lmr10", "ts1-lmtt10", "tcrm1000", "tctt1000"):
+            path = kpsewhich(f"{name}.tfm")
+            if path is None:
+                continue
+            with self.subTest(name):
+                _, design, chars = ts1fill.read_tfm(Path(path).read_bytes())
+                pl = subprocess.run(["tftopl", path], stdout=subprocess.PIPE, text=True).stdout
+                codes = {ord(v) if k == "C" else int(v, 8)
+                         for k, v in re.findall(r"^\(CHARACTER (C|O) (\S+)", pl, re.M)}
+                self.assertEqual(set(chars), codes)
+                self.assertEqual(design, 10 * UNITY)
+                euro = re.search(r"^\(CHARACTER O 277\n\s+\(CHARWD R ([-\d.]+)\)", pl, re.M)
+                self.assertAlmostEqual(chars[0xBF].width / UNITY, float(euro.group(1)), places=5)
 
 
 def family_of(*specs, fixed=False):
@@ -146,7 +153,7 @@ class FilledVirtualFontTest(unittest.TestCase):
         metrics = FontMetrics("Fixture", 1000, glyphs)
         text = "/TS1Fixture [\n" + "\n".join("/" + g for g in vector) + "\n] def\n"
         encoding = encfile.parse_encoding_file(text)
-        serif.members[0].ts1_fill = fill
+        serif.members[0].ts1_fills = [fill]
         built, others = ts1fill.fill_of(serif.members[0], encoding)
         self.assertEqual(sorted(built), sorted(lacking))
         font = make_tex_font(metrics, encoding, "Fixture-ts1-raw", built, others=others)
@@ -190,6 +197,21 @@ class FilledVirtualFontTest(unittest.TestCase):
             with self.subTest(what):
                 pairs = [(ts1_vector(lacking), fill) for lacking, fill in fonts]
                 self.assertEqual(ts1fill.family_subencoding(pairs), n)
+
+    def test_the_fill_that_has_the_symbols_is_taken(self):
+        mono = family_of(("Fixture-Regular", "Regular", 0), fixed=True)
+        candidates = ts1fill.FillFonts().candidates(mono, mono.members[0])
+        names = [fill.tfm_name for fill in candidates]
+        if "tctt1000" not in names:
+            self.skipTest("needs cm-super's tctt1000 (cm-super-minimal)")
+        self.assertEqual(names[0], "ts1-lmtt10")
+        cases = [({0x24, 0x62}, "ts1-lmtt10"),     # Latin Modern has both: the likest
+                 ({0x24, 0x98}, "tctt1000"),       # Latin Modern lacks 0x98 (the guarani)
+                 (set(), "ts1-lmtt10")]
+        for lacking, chosen in cases:
+            with self.subTest(lacking=sorted(lacking)):
+                self.assertEqual(ts1fill.best_fill(candidates, ts1_vector(lacking)).tfm_name, chosen)
+        self.assertIsNone(ts1fill.best_fill([], ts1_vector({0x24})))
 
     def test_report_names_the_fill_font_and_its_slots(self):
         serif = family_of(("Fixture-Regular", "Regular", 0))

@@ -13,7 +13,7 @@ whose symbols the family lacks; pdftotext must give back the text typed
 installed TS1 encoding files and .sty must agree with what the summary says
 is filled and declared.
 
-Cases: dejavuserif ptserif libertine termes
+Cases: dejavuserif dejavusansmono ptserif libertine termes
 Usage: installer_fontenc_test.py --installer PATH --slotwright PATH --work DIR CASE
 Exits 77 (skipped) when a TeX tool or a font is missing.
 """
@@ -33,6 +33,8 @@ import texchecks as tc  # noqa: E402
 FAMILIES = {
     "dejavuserif": ("dejavuserif", [Path("/usr/share/fonts/truetype/dejavu") / f"DejaVuSerif{s}.ttf"
                                     for s in ("", "-Bold")]),
+    "dejavusansmono": ("dejavusansmono", [Path("/usr/share/fonts/truetype/dejavu") / f"DejaVuSansMono{s}.ttf"
+                                          for s in ("", "-Bold")]),
     "ptserif": ("ptserif", [Path("/usr/share/fonts/truetype/paratype") / f"PTF{n}F.ttf" for n in (55, 56, 75, 76)]),
     "libertine": ("linuxlibertineo", [Path("/usr/share/fonts/opentype/linux-libertine") / f"LinLibertine_{s}.otf"
                                       for s in ("R", "RI", "RB", "RBI")]),
@@ -59,8 +61,13 @@ def ts1_slots(workdir):
     return {c: int(n) for c, n in re.findall(r"\\DeclareTextSymbol\{\\(\w+)\}\{TS1\}\{(\d+)\}", text)}
 
 
+# TS1's double brackets stand for either pair of white square brackets
+# (ts1enc.dfu maps neither): DejaVu Sans Mono's are U+301A and U+301B.
+SAME_SYMBOL = str.maketrans({"\u301a": "\u27e6", "\u301b": "\u27e7"})
+
+
 def folded(text):
-    return " ".join(unicodedata.normalize("NFKC", text).split())
+    return " ".join(unicodedata.normalize("NFKC", text).translate(SAME_SYMBOL).split())
 
 
 def read_vector(path):
