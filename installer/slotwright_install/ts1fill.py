@@ -284,7 +284,7 @@ def family_report(family, vectors):
         elif missing and fill is None:
             lines.append(f"  TS1 {member.label}: the font lacks {len(missing)} symbols, and no TS1 font of "
                          f"TeX Live's of its style ({'/'.join(style_key(family, member))}) is installed to set "
-                         "them from (Debian package fonts-lmodern or cm-super-minimal)")
+                         "them from (Debian package lmodern, or cm-super-minimal)")
     n = family_subencoding(pairs)
     own_faked, left = set(), set()
     for vector, fill in pairs:

@@ -59,7 +59,7 @@ class ReadTfmTest(unittest.TestCase):
                 with self.assertRaises(ts1fill.TfmError):
                     ts1fill.read_tfm(data)
 
-    @unittest.skipUnless(HAVE_LM and shutil.which("tftopl"), "needs Latin Modern's TS1 TFMs (fonts-lmodern) and tftopl")
+    @unittest.skipUnless(HAVE_LM and shutil.which("tftopl"), "needs Latin Modern's TS1 TFMs (Debian package lmodern) and tftopl")
     def test_tex_lives_ts1_fonts_as_tftopl_reads_them(self):
         for name in ("ts1-lmr10", "ts1-lmtt10", "tcrm1000", "tctt1000"):
             path = kpsewhich(f"{name}.tfm")
@@ -103,7 +103,7 @@ class StyleTest(unittest.TestCase):
                     self.assertTrue(ts1fill.FILL_FONTS[(style, weight, slant)])
 
 
-@unittest.skipUnless(HAVE_LM and kpsewhich("pdftex.map"), "needs Latin Modern (fonts-lmodern) and pdfTeX's map")
+@unittest.skipUnless(HAVE_LM and kpsewhich("pdftex.map"), "needs Latin Modern (Debian package lmodern) and pdfTeX's map")
 class FillFontsTest(unittest.TestCase):
     def test_the_font_of_each_style_as_installed(self):
         fills = ts1fill.FillFonts()
@@ -142,7 +142,7 @@ def ts1_vector(lacking):
 
 
 @unittest.skipUnless(HAVE_LM and kpsewhich("pdftex.map") and shutil.which("vftovp"),
-                     "needs Latin Modern (fonts-lmodern), pdfTeX's map and vftovp")
+                     "needs Latin Modern (Debian package lmodern), pdfTeX's map and vftovp")
 class FilledVirtualFontTest(unittest.TestCase):
     def test_missing_symbols_are_set_from_the_fill_font(self):
         serif = family_of(("Fixture-Regular", "Regular", 0))
@@ -235,7 +235,7 @@ def stripped_map_home(home):
 
 
 @unittest.skipUnless(HAVE_LM and kpsewhich("pdftex.map") and os.environ.get("SLOTWRIGHT"),
-                     "needs Latin Modern (fonts-lmodern), pdfTeX's map and SLOTWRIGHT")
+                     "needs Latin Modern (Debian package lmodern), pdfTeX's map and SLOTWRIGHT")
 class InstallTest(unittest.TestCase):
     """The sample font (an AFM without a font file) with -e T1: TS1 comes
     with it, filled from Latin Modern where pdfTeX's map has it, else
