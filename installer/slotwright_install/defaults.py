@@ -108,7 +108,8 @@ def choose_default_encodings(coverage, encodings, threshold, deciding, letters_f
             continue
         label = deciding[0]
         slots, own = coverage.get(label, {}).get(encoding, (0, 0))[:2]
-        fills = f"{label} fills {own} of {slots} slots with its own glyphs" if slots else f"{label} has no coverage line"
+        fills = (f"{label} fills {own} of {slots} slots with its own glyphs" if slots
+                 else f"{label} has no coverage line")
         if encoding == "T1":
             chosen.append(encoding)
             reasons.append((encoding, True, f"the main Latin encoding; {fills}"))

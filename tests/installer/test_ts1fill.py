@@ -59,7 +59,8 @@ class ReadTfmTest(unittest.TestCase):
                 with self.assertRaises(ts1fill.TfmError):
                     ts1fill.read_tfm(data)
 
-    @unittest.skipUnless(HAVE_LM and shutil.which("tftopl"), "needs Latin Modern's TS1 TFMs (Debian package lmodern) and tftopl")
+    @unittest.skipUnless(HAVE_LM and shutil.which("tftopl"),
+                         "needs Latin Modern's TS1 TFMs (Debian package lmodern) and tftopl")
     def test_tex_lives_ts1_fonts_as_tftopl_reads_them(self):
         for name in ("ts1-lmr10", "ts1-lmtt10", "tcrm1000", "tctt1000"):
             path = kpsewhich(f"{name}.tfm")
@@ -103,7 +104,8 @@ class StyleTest(unittest.TestCase):
                     self.assertTrue(ts1fill.FILL_FONTS[(style, weight, slant)])
 
 
-@unittest.skipUnless(HAVE_LM and kpsewhich("pdftex.map"), "needs Latin Modern (Debian package lmodern) and pdfTeX's map")
+@unittest.skipUnless(HAVE_LM and kpsewhich("pdftex.map"),
+                     "needs Latin Modern (Debian package lmodern) and pdfTeX's map")
 class FillFontsTest(unittest.TestCase):
     def test_the_font_of_each_style_as_installed(self):
         fills = ts1fill.FillFonts()

@@ -79,7 +79,9 @@ def read_vector(path):
 def names_pdftex_reads(workdir):
     """The glyph names glyphtounicode.tex gives a character."""
     path = tc.run(["kpsewhich", "glyphtounicode.tex"], cwd=workdir)[1].strip()
-    return set(re.findall(r"\\pdfglyphtounicode\{([^}]+)\}", Path(path).read_text(encoding="latin-1"))) if path else set()
+    if not path:
+        return set()
+    return set(re.findall(r"\\pdfglyphtounicode\{([^}]+)\}", Path(path).read_text(encoding="latin-1")))
 
 
 def same_text(got, typed, unreadable):
