@@ -144,7 +144,8 @@ class DefaultChoiceTest(unittest.TestCase):
 
 
 def utf8_errors_beside_t1(encoding):
-    """pdfLaTeX's errors for « » ß € Ω typed in T1 text with `encoding` loaded too."""
+    """pdfLaTeX's errors for « » ß € Ω typed in T1 text with `encoding` (or
+    several, comma-separated) loaded too."""
     text = (r"\documentclass{article}\usepackage[" + encoding + r",T1]{fontenc}\begin{document}"
             "«Straße» € \u2126\\end{document}\n")
     with tempfile.TemporaryDirectory() as directory:
@@ -155,19 +156,24 @@ def utf8_errors_beside_t1(encoding):
     return [line for line in log.splitlines() if line.startswith("!")]
 
 
+ENCODINGS_BESIDE_T1 = ["OT1", "OT2", "OT4", "OT6", "IL2", "LCY", "TS1", "T2A", "T2B", "T2C", "T5", "X2", "LGR", "LCYW"]
+
+
 @unittest.skipUnless(shutil.which("pdflatex") and kpsewhich("tcrm1000.tfm") and kpsewhich("ecrm1000.tfm"),
                      "needs pdfLaTeX and the EC fonts (texlive-latex-base, cm-super-minimal)")
 class Utf8BesideT1Test(unittest.TestCase):
     def test_the_encodings_left_off_the_line_are_those_that_break_t1s_input(self):
         broken = set()
-        for encoding in ["OT1", "OT2", "OT4", "OT6", "IL2", "LCY", "TS1", "T2A", "T2B", "T2C", "T5", "X2", "LGR",
-                         "LCYW"]:
+        for encoding in ENCODINGS_BESIDE_T1:
             if not kpsewhich(f"{encoding.lower()}enc.def"):
                 continue
             errors = utf8_errors_beside_t1(encoding)
             if errors:
                 broken.add(encoding)
         self.assertEqual(broken, set(defaults.UTF8_CLASHES))
+        # And all the others at once, as the fontenc line may load them.
+        together = [e for e in ENCODINGS_BESIDE_T1 if kpsewhich(f"{e.lower()}enc.def") and e not in broken]
+        self.assertEqual(utf8_errors_beside_t1(",".join(together)), [])
 
 
 if __name__ == "__main__":
