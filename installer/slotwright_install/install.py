@@ -30,7 +30,8 @@ from .fonts import (
 )
 from .metrics import AfmSource, SfntSource, Type1Source
 from .sfnt import SfntFont
-from .latex import fd_text, map_text, shape_order, sty_text, ts1_subset
+from .latex import fd_text, map_text, shape_order, sty_text
+from . import defaults, ts1fill
 from .names import (
     check_postscript_names,
     fd_file_name,
@@ -42,7 +43,8 @@ from .names import (
     same_font_file,
     tex_font_name,
 )
-from .program import coverage_report, encoding_vector, find_slotwright, glyph_order, slot_coverage, supported_encodings
+from .program import (coverage_report, encoding_vector, find_slotwright, glyph_order, slot_coverage,
+                      slots_not_own, supported_encodings)
 from .ssub import ScriptPlan, apply_plan, installed_encodings, letter_fill, plan_scripts, script_encodings
 from .proof import proof_text
 from .status import (
@@ -147,6 +149,7 @@ class Installer:
         self.installed = False      # the tree holds the new files
         self.user_config = None     # with --user: "created" or "found"
         self.parents = None         # the TDS directories its installs made
+        self.ts1_lines = []         # what fills TS1 and the sub-encoding declared
 
     def run(self):
         options = self.options
@@ -250,6 +253,7 @@ class Installer:
         self.say_family(family)
         check_postscript_names(family)
         coverage = self.coverage(slotwright, family, None, required=options.encodings is None)
+        self.slotwright, self.work, self.family = slotwright, None, family
         encodings = self.choose(coverage, known, family)
         script_plan = self.lacking_scripts(slotwright, family, encodings, coverage, None)
         self.check_names(family, encodings, tree_root, None, Path("/"))
@@ -321,6 +325,7 @@ class Installer:
         family.role = family_role(family, source_glyph_sets)
 
         coverage = self.coverage(slotwright, family, work, required=options.encodings is None)
+        self.slotwright, self.work, self.family = slotwright, work, family
         encodings = self.choose(coverage, known, family)
         script_plan = self.lacking_scripts(slotwright, family, encodings, coverage, work)
 
@@ -328,16 +333,17 @@ class Installer:
 
         vectors, vector_names, filled, dropped = {}, {}, {}, {}
         directories = {key: tree / value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
+        if "TS1" in encodings:
+            ts1fill.choose_fill_fonts(family)
         conversions = self.convert_fonts(family.members, (slotwright, encodings, work, directories))
         try:
             self.say_conversions(family, encodings, coverage, conversions, vectors, vector_names, filled, dropped)
         finally:
             conversions.close()
 
-        ts1 = ts1_subset([vectors[(m.base, "TS1")] for m in family.members]) if "TS1" in encodings else None
-        if ts1:
-            say(f"  TS1: the fonts lack symbols of LaTeX's TS1 sub-encoding {ts1}; LaTeX takes the symbols of "
-                f"sub-encodings up to {ts1} from its default family (\\UseTextSymbol{{TS1}} takes them from this one)")
+        ts1 = None
+        if "TS1" in encodings:
+            ts1, self.ts1_lines = ts1fill.family_report(family, vectors)
         write_file(directories["map"] / f"{family.name}.map", map_text(family, encodings, vector_names))
         for encoding in encodings:
             write_file(directories["latex"] / fd_file_name(family, encoding), fd_text(family, encoding))
@@ -384,17 +390,17 @@ class Installer:
         return DONE
 
     def choose(self, coverage, known, family):
-        """The encodings named with -e, or those the regular font fills to
-        the threshold, each with the reason said."""
+        """The encodings named with -e (TS1 added to T1), or T1, TS1 and the
+        script encodings whose letters the regular font fills to the
+        threshold, each with the reason said."""
         options = self.options
         if options.encodings is None:
             regular = [m.label for m in family.members if (m.series, m.shape) == ("m", "n")]
-            latex_knows = None
-            if shutil.which("kpsewhich"):
-                latex_knows = lambda encoding: self.kpsewhich(f"{encoding.lower()}enc.def")
-            encodings, reasons = choose_encodings(coverage, known, options.threshold, regular, latex_knows)
-            say(f"encodings whose slots {'the regular font fills' if len(regular) == 1 else 'the fonts fill'} "
-                f"to at least {options.threshold:g}% with its own glyphs:")
+            encodings, reasons = defaults.choose_default_encodings(
+                coverage, known, options.threshold, regular, self.letters_filled, self.latex_knows())
+            say(f"encodings: T1 and TS1, and the script encodings whose letter slots "
+                f"{'the regular font fills' if len(regular) == 1 else 'the regular fonts fill'} "
+                f"to at least {options.threshold:g}% with their own glyphs:")
             for encoding, taken, reason in reasons:
                 say(f"  {encoding:6} {'chosen' if taken else 'left out'}: {reason}")
             if not encodings:
@@ -403,7 +409,30 @@ class Installer:
         else:
             encodings = parse_encoding_list(options.encodings, known)
             say(f"encodings: {', '.join(encodings)} (as named with -e)")
+            if "T1" in encodings and "TS1" not in encodings and "TS1" in known:
+                encodings.insert(encodings.index("T1") + 1, "TS1")
+                say("  TS1 too, as with every T1 install: LaTeX's text symbols of the family")
         return encodings
+
+    def latex_knows(self):
+        """A test of whether LaTeX has an encoding's definition file, or
+        None where kpsewhich is not there to ask."""
+        if not shutil.which("kpsewhich"):
+            return None
+        return lambda encoding: self.kpsewhich(f"{encoding.lower()}enc.def")
+
+    def letters_filled(self, label, encoding):
+        """(letter slots of a script encoding that a font fills with its own
+        glyphs, letter slots), by slotwright's slot-by-slot report."""
+        member = next(m for m in self.family.members if m.label == label)
+        if self.work is None:
+            where = Path("/")
+            font = str((member.afm_path if member.afm_path is not None else member.font_path).absolute())
+        else:
+            where = self.work / member.base
+            font = self.slotwright_input(member, where)
+        unfilled = slots_not_own(self.slotwright, font, encoding, where, label)
+        return defaults.letter_share(unfilled, encoding)
 
     def check_names(self, family, encodings, tree_root, work, lookup=None):
         """Before any font is made: the PostScript names the map gives dvips
@@ -675,8 +704,11 @@ class Installer:
         except encfile.EncodingFileError as error:
             raise InstallError(SLOTWRIGHT_FAILED, f"{name}.enc cannot be read: {error}") from None
         built = t1_built_slots(vector, metrics) if encoding == "T1" else {}
+        others = ()
+        if encoding == "TS1":
+            built, others = ts1fill.fill_of(member, vector)
         try:
-            font = make_tex_font(metrics, vector, raw, built)
+            font = make_tex_font(metrics, vector, raw, built, others=others)
         except TexFontError as error:
             raise InstallError(TEX_FONT_FAILED, f"{error} (in {encoding})") from None
         copy_file(where / f"{name}.enc", directories["enc"] / f"{name}.enc")
@@ -835,7 +867,11 @@ class Installer:
             say(f"    {directory}/: {len(files)} ({' '.join(kinds)})")
         for line in patched_lines(family):
             say(line)
-        order = [e for e in encodings if e != "T1"] + (["T1"] if "T1" in encodings else [])
+        for line in self.ts1_lines:
+            say(line)
+        order, left_out = defaults.fontenc_line(encodings, self.latex_knows())
+        for encoding, why in left_out:
+            say(f"  {encoding} is installed but left out of the fontenc line: {why}")
         say(f"use it: \\usepackage[{','.join(order)}]{{fontenc}}\\usepackage{{{family.name}}}"
             f"   (options rm, sf, tt; default {family.role})")
 

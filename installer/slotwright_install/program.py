@@ -177,3 +177,12 @@ def slot_coverage(slotwright, font, encoding, cwd, label):
     if encoding.upper() not in rows:
         raise ValueError(f"no line of {encoding}")
     return rows[encoding.upper()], parse_slot_coverage(out)
+def slots_not_own(slotwright, font, encoding, cwd, label):
+    """The slots of `encoding` that `font` (a name in `cwd`) leaves empty or
+    fills with a look-alike, by slotwright's slot-by-slot --coverage=tsv."""
+    try:
+        _, slots = slot_coverage(slotwright, font, encoding, cwd, label)
+    except ValueError as error:
+        raise InstallError(SLOTWRIGHT_FAILED, f"slotwright's coverage of {label} in {encoding} cannot be read: "
+                           f"{error}", [f"command: {slotwright} {font} --coverage=tsv -n {encoding.lower()}"]) from None
+    return set(slots)

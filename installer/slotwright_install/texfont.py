@@ -10,7 +10,7 @@ from dataclasses import dataclass, field
 
 from . import enc as encfile
 from .ligkern import MAX_PROGRAM_WORDS, LigKernError, LigStep, build_table
-from .tfm import UNITY, CharDimensions, TfmRangeError, fix_word, in_range, tfm_bytes
+from .tfm import DESIGN_SIZE, UNITY, CharDimensions, TfmRangeError, fix_word, in_range, tfm_bytes
 from .vf import LocalFont, MoveRight, SetChar, dvi_packet, vf_bytes
 
 # The font dimensions in thousandths of an em, as afm2tfm writes them for a
@@ -71,6 +71,7 @@ class RawFont:
     tfm_name: str
     metrics: FontMetrics
     slots: list                     # 256 glyph names or None
+    design_size: int = DESIGN_SIZE  # of its TFM, fix_word points
 
     def code_of(self, glyph, preferred=None):
         """The code of a glyph here: preferred where the glyph is there too
@@ -182,11 +183,12 @@ class VirtualSlot:
 
 def slots_from_encoding(encoding, built=None):
     """The virtual slots of an encoding set from raw font 0 in the same
-    encoding; built maps an empty slot to the glyph names to set in a row."""
+    encoding; built maps an empty slot to the glyphs to set in a row, each
+    a glyph name of raw font 0 or a (raw font index, glyph name) pair."""
     slots = [VirtualSlot(((0, glyph),), glyph) if glyph is not None else None for glyph in encoding.slots]
     for code, glyphs in (built or {}).items():
         if slots[code] is None:
-            slots[code] = VirtualSlot(tuple((0, g) for g in glyphs))
+            slots[code] = VirtualSlot(tuple(g if isinstance(g, tuple) else (0, g) for g in glyphs))
     return slots
 
 
@@ -319,7 +321,7 @@ def write_virtual_font(raws, slots, encoding, coding_scheme, raw_checksums, limi
         tfm = tfm_bytes(chars, font_parameters(main, virtual=True), coding_scheme, main.name, table)
     except TfmRangeError as error:
         raise TexFontError(main.name, None, str(error)) from None
-    fonts = [LocalFont(raw.tfm_name, checksum) for raw, checksum in zip(raws, raw_checksums)]
+    fonts = [LocalFont(raw.tfm_name, checksum, raw.design_size) for raw, checksum in zip(raws, raw_checksums)]
     packets = {code: (tfm.widths[code], dvi_packet(items)) for code, items in packets_items.items()}
     vf = vf_bytes(tfm.checksum, fonts, packets)
     upm = main.units_per_em
@@ -334,12 +336,14 @@ def write_virtual_font(raws, slots, encoding, coding_scheme, raw_checksums, limi
     return tfm, vf, report
 
 
-def make_tex_font(metrics, encoding, raw_name, built=None, limit=MAX_PROGRAM_WORDS):
+def make_tex_font(metrics, encoding, raw_name, built=None, limit=MAX_PROGRAM_WORDS, others=()):
     """The raw TFM, the TFM and the VF of a font in an encoding file's
     encoding, the virtual font set from the raw font raw_name; built as for
-    slots_from_encoding."""
+    slots_from_encoding; others: (RawFont, TFM checksum) of further fonts
+    the VF sets characters of (local fonts 1, 2, ...), whose TFMs exist."""
     raw = RawFont(raw_name, metrics, list(encoding.slots))
     raw_tfm = write_raw_tfm(raw, encoding.name)
     slots = slots_from_encoding(encoding, built)
-    tfm, vf, report = write_virtual_font([raw], slots, encoding, encoding.name, [raw_tfm.checksum], limit)
+    tfm, vf, report = write_virtual_font([raw] + [r for r, _ in others], slots, encoding, encoding.name,
+                                         [raw_tfm.checksum] + [c for _, c in others], limit)
     return TexFont(raw_tfm.data, tfm.data, vf, report)

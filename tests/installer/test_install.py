@@ -73,8 +73,9 @@ class InstallTest(unittest.TestCase):
             status, out, err = self.install(["-j", jobs, "-e", "T1,OT1", "--texmf", f"tree{jobs}"] + self.fonts)
             self.assertEqual((status, err), (0, ""), jobs)
             outcomes[jobs] = (files_of(self.folder / f"tree{jobs}"), out.replace(f"tree{jobs}", "TREE"))
-        # .enc, raw and virtual TFM, .vf per font and encoding; map, manifest, .fd per encoding, .sty
-        self.assertEqual(len(outcomes["1"][0]), 8 + 16 + 8 + 1 + 1 + 2 + 1, sorted(outcomes["1"][0]))
+        # .enc, raw and virtual TFM, .vf per font and encoding (T1 brings TS1); map, manifest, .fd per
+        # encoding, .sty
+        self.assertEqual(len(outcomes["1"][0]), 12 + 24 + 12 + 1 + 1 + 3 + 1, sorted(outcomes["1"][0]))
         for jobs in ("3", "8"):
             self.assertEqual(sorted(outcomes[jobs][0]), sorted(outcomes["1"][0]))
             self.assertEqual(outcomes[jobs], outcomes["1"], jobs)
@@ -82,7 +83,7 @@ class InstallTest(unittest.TestCase):
         converted = [line.split()[0:2] for line in lines if "kerning pairs ->" in line]
         self.assertEqual(converted, [[f"Quillon-{style}", encoding] for style in ("Regular", "Italic", "Bold",
                                                                                   "BoldItalic")
-                                     for encoding in ("T1", "OT1")])
+                                     for encoding in ("T1", "TS1", "OT1")])
 
     def test_a_failure_in_one_process_is_the_installs(self):
         # An advance of 20 em, which no TFM file holds, in one of four fonts.

@@ -138,7 +138,7 @@ def case_texmf(runs, failures):
     failures.check(listing(tree) == first, f"the re-install of the first fonts gives another tree: "
                    f"{differences(first, listing(tree))}")
     code, out, err = runs.run(FONTS + ["--texmf", tree])
-    check_list(failures, runs, ["--texmf", tree], "T1")
+    check_list(failures, runs, ["--texmf", tree], "T1, TS1")  # T1 brings TS1
 
     # A map enabled by hand with the command the install printed.
     home = runs.workdir / "home"
@@ -229,7 +229,7 @@ def case_user(runs, failures):
     manifest = json.loads((home / f"texmf/slotwright/{FAMILY}.json").read_text())
     failures.check(manifest.get("map") == "user" and manifest.get("user_config") == "created",
                    f"the manifest: map {manifest.get('map')}, user_config {manifest.get('user_config')}")
-    check_list(failures, runs, ["--user"], "T1")
+    check_list(failures, runs, ["--user"], "T1, TS1")
     code, out, err = runs.run(["--remove", FAMILY, "--user"])
     failures.check(code == 0 and "map disabled: updmap-user --disable" in out
                    and "removed updmap-user's configuration" in out, f"--remove --user: status {code}, {out!r} {err!r}")
@@ -309,7 +309,7 @@ def case_system(runs, failures):
     fonts = {f["name"].split("+")[-1]: f["embedded"] for f in tc.pdf_fonts(document / "doc.pdf")} if code == 0 else {}
     failures.check(code == 0 and fonts.get("NimbusRoman-Regular") == "yes" and fonts.get("NimbusRoman-Bold") == "yes",
                    f"pdfLaTeX with the family in TEXMFLOCAL: status {code}, fonts {fonts}, {out[-400:]!r}")
-    check_list(failures, runs, ["--system"], "T1")
+    check_list(failures, runs, ["--system"], "T1, TS1")
 
     # The user has run updmap-user: --system says that updmap-sys no longer
     # reaches the user's maps.

@@ -58,6 +58,13 @@ def pl_characters(pl):
     return chars
 
 
+def filled_from_second_font(pl):
+    """The codes of a virtual font's property list (octal codes) whose
+    packet selects its local font 1."""
+    return [int(code, 8) for code, body in re.findall(r"^\(CHARACTER O (\d+)\n((?:   .*\n)*)", pl, re.M)
+            if "(SELECTFONT D 1)" in body]
+
+
 def afm_dimensions(afm_path, enc_path):
     """code -> {"HT", "DP", "IC"} in ems from the boxes of an AFM in
     thousandths, for the glyphs of an encoding file."""
@@ -146,10 +153,15 @@ def compare_fonts(failures, family, tree, route_dir, stems):
         # says 0.616).
         ours, theirs = pl_characters(mine), pl_characters(route)
         raw = afm_dimensions(route_dir / name / "route.afm", route_dir / name / f"{name}.enc")
-        extra = sorted(set(ours) - set(theirs))
-        # T1's \SS, set as two S where the font has none, is the only slot
-        # the route leaves empty.
-        failures.check(set(theirs) <= set(ours) and extra in ([], [0xDF]) and (not extra or name.endswith("-t1")),
+        # The TS1 symbols the font lacks, set from TeX Live's TS1 font (the
+        # virtual font's second local font), which the route leaves empty.
+        filled = set(filled_from_second_font(mine))
+        failures.check(not filled or name.endswith("-ts1"), f"{name}: characters set from a second font: {sorted(filled)}")
+        extra = sorted(set(ours) - set(theirs) - filled)
+        # T1's \SS, set as two S where the font has none, is the only other
+        # slot the route leaves empty.
+        failures.check(set(theirs) <= set(ours) and extra in ([], [0xDF]) and (not extra or name.endswith("-t1"))
+                       and not filled & set(theirs),
                        f"{name}: characters only in mine {extra}, only in the route's {sorted(set(theirs) - set(ours))}")
         # A glyph without an outline (CMU's compound word mark) has no
         # height; ttf2afm gives it a box all the same.
@@ -237,7 +249,10 @@ def case_family(key, installer, work):
     tree = workdir / "texmf"
     route_dir = tc.fresh_directory(workdir / "route")
     stems = route_fonts(family, tree, route_dir)
-    failures.check(len(stems) == len(family.fonts) * len(family.encodings.split(",")), f"{len(stems)} fonts")
+    installed = family.encodings.split(",")
+    if "T1" in installed and "TS1" not in installed:
+        installed.insert(installed.index("T1") + 1, "TS1")   # T1 brings TS1
+    failures.check(len(stems) == len(family.fonts) * len(installed), f"{len(stems)} fonts")
     compare_fonts(failures, family, tree, route_dir, stems)
 
     text, texts = box_document(family, family.encodings.split(","))
@@ -285,7 +300,7 @@ def case_junicode(installer, work):
     family = next(p.name for p in (tree / "tex/latex").iterdir())
     tfm_dir, vf_dir = tree / "fonts/tfm/public" / family, tree / "fonts/vf/public" / family
     vfs = sorted(vf_dir.glob("*.vf"))
-    failures.check(len(vfs) == 38, f"{len(vfs)} virtual fonts")
+    failures.check(len(vfs) == 2 * 38, f"{len(vfs)} virtual fonts")   # T1 and TS1
     for vf in vfs:
         status, _, err = tc.run(["vftovp", str(vf), f"{vf.stem}.tfm"], cwd=tfm_dir)
         failures.check(status == 0 and not err.strip(), f"vftovp {vf.name}: {err.strip()[:200]}")

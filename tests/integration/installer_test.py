@@ -285,7 +285,7 @@ def check_ligatures_and_kerning(failures, tree, family, encodings):
             failures.check(expected and not wrong, f"{tfm.name}: {len(wrong)} kerns differ from the AFM's KPX pairs: "
                            + ", ".join(f"{vector[a]} {vector[b]} {kerns.get((a, b))} for {expected.get((a, b))}"
                                        for a, b in wrong[:6]))
-        else:
+        elif not enc_path.stem.endswith("-ts1"):   # TS1 holds no letters to kern
             failures.check(len(kerns) > 100, f"{tfm.name}: only {len(kerns)} kerns")
             known = family.kerns.get(font, [])
             reference = None
@@ -332,6 +332,9 @@ def check_family(failures, installer, key, work, proof=True):
         return None
     tree = workdir / "texmf"
     encodings = family.encodings.split(",")
+    if "T1" in encodings and "TS1" not in encodings:
+        # T1 brings TS1, its symbols.
+        encodings.insert(encodings.index("T1") + 1, "TS1")
     members = len(family.fonts)
 
     # One line per font and encoding, and the summary.
@@ -482,7 +485,8 @@ def case_tree(installer, work):
     status, out, err = installer.run(["-e", "T1", family.fonts[0]], cwd=workdir, env=env)
     third = tree_files(workdir / "texmf")
     failures.check(status == 0 and sorted(k for k in third if "nimbusroman" in k and k.endswith(".vf"))
-                   == ["fonts/vf/public/nimbusroman/NimbusRoman-Regular-t1.vf"],
+                   == ["fonts/vf/public/nimbusroman/NimbusRoman-Regular-t1.vf",
+                       "fonts/vf/public/nimbusroman/NimbusRoman-Regular-ts1.vf"],
                    f"after a run with one font the tree holds {[k for k in third if k.endswith('.vf')]}")
 
     # Metrics a TFM file cannot hold (an advance of 17 em): one line naming
@@ -539,9 +543,10 @@ CODE_PAGES = {"KOI8-R", "CP850", "CP866", "CP1251", "MACCYR", "ISO1", "ISO5", "I
 
 
 def case_coverage(installer, slotwright, work):
-    """Without -e: the TeX encodings that LaTeX can load here and whose slots
-    the regular font fills to 90% with its own glyphs, by slotwright's own
-    report of the regular font, read here on its own."""
+    """Without -e: T1 and TS1, and the script encodings that LaTeX can load
+    here and whose letter slots the regular font fills to 90% with its own
+    glyphs, by slotwright's own report of the regular font, read here on
+    its own."""
     family = FAMILIES["nimbusroman"]
     lacking = missing(family.fonts + family.prerequisites)
     if lacking:
@@ -560,7 +565,20 @@ def case_coverage(installer, slotwright, work):
         cells = dict(zip(header, line.split("\t")))
         rows[cells["encoding"]] = (int(cells["slots"]), int(cells["font"]))
     knows = {e: tc.run(["kpsewhich", f"{e.lower()}enc.def"], cwd=workdir)[0] == 0 for e in rows}
-    expected = [e for e, (slots, own) in rows.items() if e not in CODE_PAGES and knows[e] and own >= 0.9 * slots]
+    # T1 and TS1, and each script encoding whose letter slots (the table
+    # the installer's unit tests check against LaTeX's .dfu files) the
+    # regular font fills with its own glyphs to 90%, by slotwright's report
+    # of each slot read here.
+    sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "installer"))
+    from slotwright_install.defaults import LETTER_SLOTS, SCRIPT_ENCODINGS
+    letter_shares = {}
+    for e in SCRIPT_ENCODINGS:
+        _, slot_report, _ = tc.run([slotwright, family.prerequisites[0].name, "-n", e.lower(), "--coverage=tsv"],
+                                   cwd=workdir)
+        not_own = {int(line.split("\t")[0], 16) for line in slot_report.splitlines()
+                   if line.startswith("0x") and line.split("\t")[3] != "font"}
+        letter_shares[e] = len(LETTER_SLOTS[e] - not_own) / len(LETTER_SLOTS[e])
+    expected = [e for e in rows if e in ("T1", "TS1") or e in letter_shares and knows[e] and letter_shares[e] >= 0.9]
     status, out, err = installer.run(family.fonts[:3], cwd=workdir)
     failures.check(status == 0, f"status {status}: {err}")
     chosen = re.findall(r"^  (\S+) +chosen: ", out, re.M)
@@ -572,11 +590,14 @@ def case_coverage(installer, slotwright, work):
     fds = sorted(p.name for p in (workdir / "texmf/tex/latex/nimbusroman").glob("*.fd"))
     failures.check(fds == sorted(f"{e.lower()}nimbusroman.fd" for e in expected), f".fd files {fds} for {expected}")
     failures.note(f"chosen {chosen}; left out {left_out}")
-    # A threshold that no encoding reaches.
-    best = max(100 * own / slots for e, (slots, own) in rows.items() if e not in CODE_PAGES and knows[e])
-    if best < 100:
-        status, out, err = installer.run(["--threshold", "100"] + family.fonts[:1], cwd=workdir)
-        failures.check(status == 5 and "no TeX encoding reaches 100%" in err, f"threshold 100: status {status} {err}")
+    failures.note(f"letter slots filled: {letter_shares}")
+    # A low threshold takes the script encodings whose letters the font has
+    # a little of, and nothing else.
+    status, out, err = installer.run(["--threshold", "25"] + family.fonts[:1], cwd=workdir)
+    chosen = re.findall(r"^  (\S+) +chosen: ", out, re.M)
+    low = [e for e in rows if e in ("T1", "TS1") or e in letter_shares and knows[e] and letter_shares[e] >= 0.25]
+    failures.check(status == 0 and chosen == low and len(low) > len(expected),
+                   f"threshold 25: status {status}, chosen {chosen}, expected {low} {err}")
     return failures.exit_status()
 
 

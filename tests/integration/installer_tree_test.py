@@ -252,7 +252,8 @@ def case_keep(runs, failures):
     shutil.copyfile(PFB / font.name, font)
     notes = runs.tree / f"tex/latex/{FAMILY}/notes.txt"
     notes.write_text("the user's notes\n")
-    code, out, err = runs.run(["-e", "T1,TS1", afm])
+    # OT1 as the encoding a later install drops: T1 always brings TS1.
+    code, out, err = runs.run(["-e", "T1,OT1", afm])
     failures.check(code == 0, f"the second install: status {code}, {err}")
     failures.check(font.read_bytes() == (PFB / font.name).read_bytes() and notes.is_file(),
                    "the second install removed files put into the family's directories by hand")
@@ -268,7 +269,7 @@ def case_keep(runs, failures):
                                      for f in fonts),
                    f"pdflatex with the font put in by hand: status {code}, fonts {fonts}")
 
-    # A tree from before manifests: the TS1 files the next install does not
+    # A tree from before manifests: the OT1 files the next install does not
     # write stay, and the run says why.
     (runs.tree / f"slotwright/{FAMILY}.json").unlink()
     before = snapshot(runs.tree)
@@ -276,13 +277,13 @@ def case_keep(runs, failures):
     after = snapshot(runs.tree)
     failures.check(code == 0 and "no manifest" in out, f"a tree without a manifest: status {code}, {out[-400:]!r}")
     failures.check(all(k in after for k in before), f"files lost: {sorted(set(before) - set(after))}")
-    # With the manifest now written, dropping TS1 again removes nothing,
-    # since those files were not recorded; adding and dropping TS1 does.
-    runs.run(["-e", "T1,TS1", afm])
+    # With the manifest now written, dropping OT1 again removes nothing,
+    # since those files were not recorded; adding and dropping OT1 does.
+    runs.run(["-e", "T1,OT1", afm])
     code, out, err = runs.run(["-e", "T1", afm])
-    ts1 = [k for k in snapshot(runs.tree) if "-ts1" in k]
-    failures.check(code == 0 and not ts1 and "removed the earlier install's" in out,
-                   f"the TS1 files of the manifest are not removed: {ts1}")
+    ot1 = [k for k in snapshot(runs.tree) if "-ot1" in k]
+    failures.check(code == 0 and not ot1 and "removed the earlier install's" in out,
+                   f"the OT1 files of the manifest are not removed: {ot1}")
     failures.check(font.is_file() and notes.is_file(), "the files put in by hand are gone")
 
 
