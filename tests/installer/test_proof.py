@@ -66,12 +66,14 @@ class ProofPages(unittest.TestCase):
         for font in (NOTO_SERIF, C059):
             with self.subTest(font=font.name):
                 pages = self.page_texts(font, ["T1", "OT1"])
-                self.assertEqual(len(pages), 2, pages)
+                # TS1 comes with T1: a page of its own between them.
+                self.assertEqual(len(pages), 3, pages)
                 self.assertIn("LaTeX family", pages[0])
                 self.assertIn("Encoding T1", pages[0])
                 self.assertIn("Boxkämpfer", pages[0])
-                self.assertIn("Encoding OT1", pages[1])
-                self.assertIn("The quick brown fox", pages[1])
+                self.assertIn("Encoding TS1", pages[1])
+                self.assertIn("Encoding OT1", pages[2])
+                self.assertIn("The quick brown fox", pages[2])
 
 
 if __name__ == "__main__":

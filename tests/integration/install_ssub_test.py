@@ -115,7 +115,7 @@ def case_libertine(installer, work):
                    f"the lines saying what is left out: {said}")
     failures.check(said == [line for line in dry.splitlines() if ": not installed:" in line],
                    "the dry run does not say the same")
-    failures.check(re.search(r"^  LinLibertineOBI +b/it +\d+/256 +ssub b/n$", out, re.M) is not None,
+    failures.check(re.search(r"^  LinLibertineOBI +b/it +\d+/256 +\d+/121 +ssub b/n$", out, re.M) is not None,
                    "the summary does not show the bold italic's stand-in in T2A")
     failures.check("warning:" not in out, "a warning for a family that fills T2A")
 
@@ -130,7 +130,7 @@ def case_libertine(installer, work):
     failures.check(not [f for f in files if "RBI-t2a" in f], f"files of the bold italic in T2A: "
                    f"{[f for f in files if 'RBI-t2a' in f]}")
     map_text = (tree / "fonts/map/pdftex/linuxlibertineo/linuxlibertineo.map").read_text()
-    failures.check("RBI-t2a" not in map_text and len(map_text.splitlines()) == 1 + 7,
+    failures.check("RBI-t2a" not in map_text and len(map_text.splitlines()) == 1 + 11,
                    f"the map:\n{map_text}")
     manifest = json.loads(files["slotwright/linuxlibertineo.json"])
     listed = sorted(manifest["files"]) + ["slotwright/linuxlibertineo.json"]
@@ -218,7 +218,8 @@ def case_unchanged(installer, work):
     changed = sorted(f for f in trees["counted"] if trees["counted"][f] != trees["blind"].get(f))
     # The manifests name their own trees' fonts alike: they too must match.
     failures.check(not changed, f"different bytes: {changed}")
-    failures.check(len([f for f in trees["counted"] if f.endswith(".vf")]) == 8, "not every font in both encodings")
+    failures.check(len([f for f in trees["counted"] if f.endswith(".vf")]) == 12,
+                   "not every font in T1, TS1 and T2A")
     return failures.exit_status()
 
 
