@@ -88,6 +88,8 @@ from .tree import (
     write_file,
 )
 from .type1 import raw_type1_to_pfb, type1_kind
+from .nfss import has_variants, sty_variant_lines, variant_fd_files
+from .variants import feature_lines, member_variants, read_substitutions, variant_raw_name, variant_tex_name
 
 
 @dataclass
@@ -143,6 +145,7 @@ class Installer:
         self.installed = False      # the tree holds the new files
         self.user_config = None     # with --user: "created" or "found"
         self.parents = None         # the TDS directories its installs made
+        self.variants = {}          # member base -> MemberVariants
 
     def run(self):
         options = self.options
@@ -306,6 +309,7 @@ class Installer:
         check_postscript_names(family)
         for member in family.members:
             self.prepare_metrics(member, slotwright, work)
+            member.substitutions = read_substitutions(member)
 
         coverage = self.coverage(slotwright, family, work, required=options.encodings is None)
         encodings = self.choose(coverage, known, family)
@@ -324,10 +328,17 @@ class Installer:
         if ts1:
             say(f"  TS1: the fonts lack symbols of LaTeX's TS1 sub-encoding {ts1}; LaTeX takes the symbols of "
                 f"sub-encodings up to {ts1} from its default family (\\UseTextSymbol{{TS1}} takes them from this one)")
-        write_file(directories["map"] / f"{family.name}.map", map_text(family, encodings, vector_names))
-        for encoding in encodings:
-            write_file(directories["latex"] / fd_file_name(family, encoding), fd_text(family, encoding))
-        write_file(directories["latex"] / f"{family.name}.sty", sty_text(family, encodings, ts1))
+        made_variants = {base: v.made for base, v in self.variants.items()}
+        write_file(directories["map"] / f"{family.name}.map", map_text(family, encodings, vector_names, made_variants))
+        if has_variants(self.variants):
+            for name, text in variant_fd_files(family, encodings, self.variants):
+                write_file(directories["latex"] / name, text)
+            write_file(directories["latex"] / f"{family.name}.sty",
+                       sty_text(family, encodings, ts1, sty_variant_lines(family, self.variants, ts1)))
+        else:
+            for encoding in encodings:
+                write_file(directories["latex"] / fd_file_name(family, encoding), fd_text(family, encoding))
+            write_file(directories["latex"] / f"{family.name}.sty", sty_text(family, encodings, ts1))
 
         proof = None
         if options.proof:
@@ -559,7 +570,8 @@ class Installer:
         """Says what each font became, in the fonts' order, as it is done;
         keeps its vectors and their names, how many slots they fill, and the
         writer's report where kerns had to be left out."""
-        for member, (made, lines) in zip(family.members, conversions):
+        for member, (made, lines, variants) in zip(family.members, conversions):
+            self.variants[member.base] = variants
             for encoding, (vector_name, vector, report) in zip(encodings, made):
                 vectors[(member.base, encoding)] = vector
                 vector_names[(member.base, encoding)] = vector_name
@@ -605,6 +617,13 @@ class Installer:
                                    f"lack: {' '.join(unknown[:8])}")
             vectors.append((vector_name, vector))
         placed = set().union(*(vector for _, vector in vectors)) - {".notdef"}
+        # The variants' glyphs are read with the base's, once.
+        variants, to_make = member_variants(
+            member, encodings, dict(zip(encodings, vectors)),
+            {e: (where / f"{tex_font_name(member, e)}.enc").read_text(encoding="latin-1") for e in encodings})
+        for _, _, name, text, held in to_make:
+            write_file(where / f"{name}.enc", text.encode("latin-1"))
+            placed |= held
         with FontReading(member.font_path or member.afm_path):
             metrics = member.source.metrics(placed)
         if getattr(member.source, "kerning_unread", False):
@@ -612,15 +631,18 @@ class Installer:
         made = []
         for encoding, (vector_name, vector) in zip(encodings, vectors):
             made.append((vector_name, vector, self.make_font(member, encoding, where, directories, metrics)))
+        for encoding, key, _, _, _ in to_make:
+            self.make_font(member, encoding, where, directories, metrics, key)
         if member.kind != "metrics":
             self.place_font_file(member, work, directories)
-        return made, lines
+        return made, lines, variants
 
-    def make_font(self, member, encoding, where, directories, metrics):
+    def make_font(self, member, encoding, where, directories, metrics, variant=None):
         """The raw TeX font and the virtual font of one font in one encoding
-        from its .enc in `where` and the font's metrics; the writer's Report."""
-        name = tex_font_name(member, encoding)
-        raw = raw_font_name(member, encoding)
+        (or of its variant of that key) from its .enc in `where` and the
+        font's metrics; the writer's Report."""
+        name = tex_font_name(member, encoding) if variant is None else variant_tex_name(member, encoding, variant)
+        raw = raw_font_name(member, encoding) if variant is None else variant_raw_name(member, encoding, variant)
         try:
             vector = encfile.parse_encoding_file((where / f"{name}.enc").read_text(encoding="latin-1"))
         except encfile.EncodingFileError as error:
@@ -776,6 +798,8 @@ class Installer:
         for directory, files in sorted(directories.items()):
             kinds = sorted({Path(f).suffix for f in files})
             say(f"    {directory}/: {len(files)} ({' '.join(kinds)})")
+        for line in feature_lines(family, self.variants):
+            say(line)
         order = [e for e in encodings if e != "T1"] + (["T1"] if "T1" in encodings else [])
         say(f"use it: \\usepackage[{','.join(order)}]{{fontenc}}\\usepackage{{{family.name}}}"
             f"   (options rm, sf, tt; default {family.role})")
@@ -905,8 +929,8 @@ class _Conversions:
                 os.close(other)
             _Output.kept = []
             try:
-                made, lines = self.installer.convert_font(self.members[index], *self.jobs)
-                payload = ("done", (made, _Output.kept + lines))
+                made, lines, variants = self.installer.convert_font(self.members[index], *self.jobs)
+                payload = ("done", (made, _Output.kept + lines, variants))
             except (InstallError, OSError, MemoryError, RecursionError) as error:
                 payload = ("raised", error)
             data = pickle.dumps(payload)
