@@ -88,8 +88,8 @@ from .tree import (
     write_file,
 )
 from .type1 import raw_type1_to_pfb, type1_kind
-from .nfss import has_variants, sty_variant_lines, variant_fd_files
-from .variants import feature_lines, member_variants, read_substitutions, variant_raw_name, variant_tex_name
+from .nfss import SUPERIOR_FAMILY, has_variants, sty_variant_lines, variant_fd_files
+from .variants import candidate_keys, candidate_names, feature_lines, member_variants, read_substitutions, variant_raw_name, variant_tex_name
 
 
 @dataclass
@@ -246,10 +246,15 @@ class Installer:
         known = supported_encodings(slotwright, Path("/"))
         self.say_family(family)
         check_postscript_names(family)
+        for member in family.members:
+            member.substitutions = read_substitutions(member, dry_run=True)
         coverage = self.coverage(slotwright, family, None, required=options.encodings is None)
         encodings = self.choose(coverage, known, family)
         self.check_names(family, encodings, tree_root, None, Path("/"))
         files = planned_files(family, encodings)
+        variant_files = planned_variant_files(family, encodings)
+        if variant_files:
+            files = sorted(set(files[:-1]) | set(variant_files)) + files[-1:]
         old = read_old_install(tree_root, family.name) if tree_root.is_dir() else OldInstall()
         say(f"--dry-run: the install would write {len(files)} files into {tree_root}:")
         for directory, names in grouped(files):
@@ -258,6 +263,9 @@ class Installer:
             if member.kind == "metrics":
                 say(f"  {member.label}: no font file found; the map would name {font_file_name(member)}, "
                     f"to be put into {TDS_DIRECTORIES['type1'].format(family=family.name)}/")
+        if variant_files:
+            say("  (the variant fonts as the fonts' substitutions give them: a variant that holds no glyph "
+                "of its own in an encoding is not written)")
         if old.note:
             say(f"  {old.note}")
         if old.manifest is not None:
@@ -407,6 +415,10 @@ class Installer:
         one of the two would hide the other in every document."""
         check_postscript_names(family)
         names = names_found_by_tex(family, encodings)
+        for member in family.members:
+            for tex, raw in candidate_names(member, encodings):
+                names += [(f"{tex}.enc", member), (f"{tex}.tfm", member), (f"{tex}.vf", member),
+                          (f"{raw}.tfm", member), (f"{raw}.vf", member)]
         found = self.kpsewhich_all([name for name, _ in names], tree_root, work, lookup)
         own = [os.path.realpath(tree_root / pattern.format(family=family.name)) for pattern in TDS_DIRECTORIES.values()]
         conflicts = []
@@ -862,6 +874,25 @@ def planned_files(family, encodings):
     files += [f"{directory['latex']}/{fd_file_name(family, encoding)}" for encoding in encodings]
     files.append(f"{directory['latex']}/{family.name}.sty")
     return sorted(files) + [f"{OWN_DIRECTORY}/{family.name}.json"]
+
+
+def planned_variant_files(family, encodings):
+    """The files of the variant fonts a dry run expects, with the .fd files
+    of the figure and superior families they make, relative to the tree."""
+    directory = {key: value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
+    files, keys = [], set()
+    for member in family.members:
+        for encoding in encodings:
+            for key in candidate_keys(member.substitutions, encoding):
+                keys.add(key)
+                name, raw = variant_tex_name(member, encoding, key), variant_raw_name(member, encoding, key)
+                files += [f"{directory['enc']}/{name}.enc", f"{directory['tfm']}/{raw}.tfm",
+                          f"{directory['tfm']}/{name}.tfm", f"{directory['vf']}/{name}.vf"]
+    suffixes = sorted({key.split("-")[0] for key in keys} - {"sc"})
+    for suffix in suffixes:
+        named = SUPERIOR_FAMILY if suffix == "sup" else next(s for s in ("LF", "OsF", "TLF", "TOsF") if s.lower() == suffix)
+        files += [f"{directory['latex']}/{encoding.lower()}{family.name}-{named.lower()}.fd" for encoding in encodings]
+    return files
 
 
 def grouped(files):

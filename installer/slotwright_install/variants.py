@@ -304,20 +304,29 @@ def resolved_fonts(member, encoding, variants):
     return names
 
 
-def candidate_keys(source, encoding, glyphs):
+def candidate_keys(source, encoding):
     """The keys of the variants an install may make of a font in an
-    encoding, before its vector is known: those whose substitutions move a
-    glyph of the font, one of those with the same substitutions."""
+    encoding before its vector is known (a dry run, the check of the names
+    the install takes): those whose substitutions move a glyph, one of
+    those with the same substitutions."""
     script = encoding_script(encoding)
     seen, keys = set(), []
-    present = set(glyphs)
     for variant in VARIANTS:
-        substitution = source.substitution(variant.features, script)
-        moved = frozenset((g, s) for g, s in substitution.items() if g in present)
+        moved = frozenset(source.substitution(variant.features, script).items())
         if moved and moved not in seen:
             seen.add(moved)
             keys.append(variant.key)
     return keys
+
+
+def candidate_names(member, encodings):
+    """(TeX font name, raw font name) of every variant font candidate_keys
+    gives the member."""
+    source = getattr(member, "substitutions", None)
+    if source is None:
+        return []
+    return [(variant_tex_name(member, e, key), variant_raw_name(member, e, key))
+            for e in encodings for key in candidate_keys(source, e)]
 
 
 def member_variants(member, encodings, base_vectors, base_texts):
