@@ -27,10 +27,12 @@ def has_variants(variants):
 
 
 def figure_families(variants):
-    """The figure styles some font of the family has in a form of its own."""
-    return [style for style in FIGURE_STYLES
-            if any(v.fonts[e].get(style.lower()) not in (None, v.fonts[e][""])
-                   for v in variants.values() for e in v.fonts)]
+    """The figure families: all four where some font of the family has a
+    figure style of its own (the style of a font's own figures is then
+    its base fonts), none where no font has."""
+    other = any(v.fonts[e].get(style.lower()) not in (None, v.fonts[e][""])
+                for style in FIGURE_STYLES for v in variants.values() for e in v.fonts)
+    return list(FIGURE_STYLES) if other else []
 
 
 def has_superiors(variants):

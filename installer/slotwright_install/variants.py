@@ -9,6 +9,8 @@ GSUB, read once per font, or a Type 1 font's or an AFM's glyph names.
 
 from dataclasses import dataclass, field
 
+from fontTools import agl
+
 from . import enc as encfile
 from .features import (
     FEATURES,
@@ -214,11 +216,20 @@ def _renamed(name, substitution):
     return substitution.get(name, name)
 
 
-def variant_command(command, substitution):
+def spells_letters(glyph):
+    """Whether a glyph stands for letters (fi, f_f_i, uniFB01, ij), as its
+    name tells by the glyph list; a dash, a quote or a guillemet does not."""
+    return any(c.isalpha() for c in agl.toUnicode(glyph))
+
+
+def variant_command(command, substitution, held=None):
     """One LIGKERN command of the base as it holds for the variant's glyphs,
     or None where it no longer does: a ligature of substituted glyphs whose
-    result has no substitute would set a base glyph among them (f.sc i.sc
-    would make the lowercase fi)."""
+    result is letters without a substitute would set base letters among
+    them (f.sc i.sc would make the lowercase fi); one whose result is
+    punctuation (-- to an en dash) holds in every variant. With `held`, the
+    glyphs the variant's slots hold, a rule naming another glyph goes too
+    (superiors leave the slots without one empty)."""
     parts = command.split()
     if len(parts) == 3 and parts[0] == encfile.BOUNDARY and parts[1] == "=":
         return command
@@ -227,7 +238,9 @@ def variant_command(command, substitution):
     if len(parts) == 4 and parts[2] in encfile.LIGATURE_OPERATORS:
         first, second, result = (_renamed(parts[i], substitution) for i in (0, 1, 3))
         inputs_moved = first != parts[0] or second != parts[1]
-        if inputs_moved and result == parts[3]:
+        if inputs_moved and result == parts[3] and spells_letters(result):
+            return None
+        if held is not None and not all(g in held for g in (first, second, result) if g != encfile.BOUNDARY):
             return None
         return " ".join((first, second, parts[2], result))
     return command
@@ -239,13 +252,14 @@ def variant_enc_text(base_text, vector_name, slots, substitution):
     still hold, renamed to the glyphs in their place."""
     out = []
     in_vector, slot = False, 0
+    held = {g for g in slots if g is not None}
     for line in base_text.splitlines():
         if not in_vector:
             code, _, comment = line.partition("%")
             words = comment.split(None, 1)
             if not code.strip() and words and words[0] == "LIGKERN":
-                commands = [variant_command(c.strip(), substitution) for c in words[1].split(";") if c.strip()] \
-                    if len(words) > 1 else []
+                commands = [variant_command(c.strip(), substitution, held) for c in words[1].split(";")
+                            if c.strip()] if len(words) > 1 else []
                 kept = [c for c in commands if c is not None]
                 if kept:
                     out.append("% LIGKERN " + " ; ".join(kept) + " ;")

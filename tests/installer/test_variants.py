@@ -1,0 +1,235 @@
+#!/usr/bin/env python3
+"""Tests of the variant TeX fonts (installer/slotwright_install/variants.py)
+and their LaTeX files (nfss.py): which variants a font's substitutions make
+of a vector, the LIGKERN rules that hold for the glyphs a variant holds, the
+variant .enc written from slotwright's, the .fd files of a family whose
+members have small caps, figures and superiors in part, and the summary.
+
+Run: python3 -m unittest test_variants  (in this directory)
+"""
+
+import re
+import sys
+import unittest
+from pathlib import Path
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from fixtures import afm, member  # noqa: E402
+from slotwright_install import enc, family as families  # noqa: E402
+from slotwright_install import nfss, variants as V  # noqa: E402
+
+
+DIGIT_NAMES = ("zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine")
+
+
+def base_slots(extra=()):
+    slots = [None] * 256
+    for i, name in enumerate(DIGIT_NAMES):
+        slots[0x30 + i] = name
+    for letter in "AaBbfil":
+        slots[ord(letter)] = letter
+    slots[0x2D] = "hyphen"
+    slots[0x15] = "endash"
+    slots[0x1C] = "fi"
+    for code, glyph in extra:
+        slots[code] = glyph
+    return slots
+
+
+class LigkernRulesTest(unittest.TestCase):
+    """A rule of the base as the variant's glyphs hold it."""
+
+    SMALL_CAPS = {"f": "f.sc", "i": "i.sc", "l": "l.sc", "hyphen": "hyphen.sc", "a": "a.sc"}
+
+    def test_rules(self):
+        cases = [
+            # a ligature of letters whose result has no variant is gone
+            ("f i =: fi", self.SMALL_CAPS, None),
+            ("f i =: uniFB01", self.SMALL_CAPS, None),
+            ("f f =: f_f", self.SMALL_CAPS, None),
+            # ... and stays, renamed, where it has one
+            ("f i =: fi", {**self.SMALL_CAPS, "fi": "fi.sc"}, "f.sc i.sc =: fi.sc"),
+            # punctuation made of substituted glyphs keeps its result
+            ("hyphen hyphen =: endash", self.SMALL_CAPS, "hyphen.sc hyphen.sc =: endash"),
+            ("endash hyphen =: emdash", self.SMALL_CAPS, "endash hyphen.sc =: emdash"),
+            # untouched glyphs, the boundary, kern removals
+            ("quoteleft quoteleft =: quotedblleft", self.SMALL_CAPS, "quoteleft quoteleft =: quotedblleft"),
+            ("|| = 32", self.SMALL_CAPS, "|| = 32"),
+            ("a {} *", self.SMALL_CAPS, "a.sc {} *"),
+            ("|| a |=: b", {**self.SMALL_CAPS, "b": "b.sc"}, "|| a.sc |=: b.sc"),
+            ("|| a |=: b", self.SMALL_CAPS, None),
+        ]
+        for command, substitution, expected in cases:
+            with self.subTest(command=command):
+                self.assertEqual(V.variant_command(command, substitution), expected)
+
+    def test_rules_of_glyphs_not_held(self):
+        # Superiors: the en dash's slot is empty, so -- makes nothing.
+        held = {"hyphen.sups", "one.sups"}
+        self.assertIsNone(V.variant_command("hyphen hyphen =: endash", {"hyphen": "hyphen.sups"}, held))
+        self.assertEqual(V.variant_command("hyphen hyphen =: endash", {"hyphen": "hyphen.sups"}, held | {"endash"}),
+                         "hyphen.sups hyphen.sups =: endash")
+        self.assertEqual(V.variant_command("|| = 32", {}, held), "|| = 32")
+
+
+class VariantEncTest(unittest.TestCase):
+    BASE = ("% LIGKERN f i =: fi ;\n% LIGKERN hyphen hyphen =: endash ;\n/TestT1 [\n"
+            + "".join(f"/{g or '.notdef'}\n" for g in base_slots()) + "] def\n")
+
+    def test_vector_and_rules(self):
+        slots = list(base_slots())
+        substitution = {"f": "f.sc", "i": "i.sc", "hyphen": "hyphen.sc"}
+        for code, glyph in enumerate(slots):
+            slots[code] = substitution.get(glyph, glyph)
+        slots[0x41] = None   # a slot left empty, as superiors leave it
+        text = V.variant_enc_text(self.BASE, "TestT1Sc", slots, substitution)
+        parsed = enc.parse_encoding_file(text)
+        self.assertEqual(parsed.name, "TestT1Sc")
+        self.assertEqual(parsed.slots, slots)
+        self.assertEqual([(r.first, r.second, r.result) for r in parsed.ligatures],
+                         [("hyphen.sc", "hyphen.sc", "endash")])
+        self.assertIn("/.notdef\n", text)
+
+
+class EncodingVariantsTest(unittest.TestCase):
+    """Which variants a font's glyph names make of a vector."""
+
+    def source(self, extra):
+        names = [g for g in base_slots() if g] + list(extra)
+        return V.FontSubstitutions(glyph_names=names)
+
+    def fonts(self, extra):
+        return {f.key: f for f in V.encoding_variants(self.source(extra), base_slots(), "T1")}
+
+    def test_small_caps_and_old_style_figures(self):
+        found = self.fonts(["a.sc", "b.sc", "f.sc", "i.sc"] + [d + ".oldstyle" for d in DIGIT_NAMES])
+        self.assertTrue(found["sc"].made)
+        self.assertEqual(found["sc"].slots[ord("a")], "a.sc")
+        self.assertEqual(found["sc"].slots[ord("A")], "A")   # smcp keeps the capitals
+        self.assertEqual(found["osf"].slots[0x31], "one.oldstyle")
+        self.assertTrue(found["osf"].made)
+        # No lining or tabular forms of their own: those styles are the base.
+        self.assertEqual(found["lf"].same_as, "")
+        self.assertEqual(found["tlf"].same_as, "")
+        # Tabular old-style: the only old-style figures there are.
+        self.assertEqual(found["tosf"].same_as, "osf")
+        self.assertEqual(found["osf-sc"].slots[ord("a")], "a.sc")
+        self.assertEqual(found["lf-sc"].same_as, "sc")
+        self.assertTrue(found["sup"].absent)
+
+    def test_without_small_caps_no_variant_of_them(self):
+        found = self.fonts([d + ".oldstyle" for d in DIGIT_NAMES])
+        self.assertTrue(found["sc"].absent)
+        self.assertTrue(found["osf-sc"].absent)
+        self.assertTrue(found["osf"].made)
+
+    def test_superiors_leave_other_slots_empty(self):
+        found = self.fonts(["one.sups", "two.sups", "a.sups", "onesuperior"])
+        sup = found["sup"]
+        self.assertTrue(sup.made)
+        self.assertEqual(sup.slots[0x31], "one.sups")
+        self.assertIsNone(sup.slots[0x30])
+        self.assertIsNone(sup.slots[ord("b")])
+        self.assertEqual(V.slot_base_glyphs(base_slots(), sup.slots), {0x31: "one", 0x32: "two", ord("a"): "a"})
+
+    def test_a_font_without_variants(self):
+        found = self.fonts([])
+        self.assertFalse(any(f.made for f in found.values()))
+
+    def test_scripts(self):
+        self.assertEqual([V.encoding_script(e) for e in ("T1", "TS1", "T2A", "LGR", "X2", "OT1")],
+                         ["latn", "latn", "cyrl", "grek", "cyrl", "latn"])
+
+
+def family_of(*specs):
+    """A family of (stem, weight, angle) members, formed as the installer
+    forms it."""
+    members = [member(stem, afm("Test Serif", f"Test Serif {weight}", weight, angle, font_name=stem))
+               for stem, weight, angle in specs]
+    return families.form_family(members)
+
+
+def member_variants(member_, encoding, keys):
+    """A MemberVariants whose fonts in `encoding` are those of `keys`
+    (key -> True: a font of its own, "": the base, None: absent; a key not
+    given: the base for figures, absent for small caps and superiors)."""
+    fonts = {"": f"{member_.base}-{encoding.lower()}"}
+    for variant in V.VARIANTS:
+        value = keys.get(variant.key, None if variant.small_caps or variant.superior else "")
+        fonts[variant.key] = (V.variant_tex_name(member_, encoding, variant.key) if value is True
+                              else fonts[""] if value == "" else None)
+    made = [(k, V.variant_tex_name(member_, encoding, k), V.variant_raw_name(member_, encoding, k), "X", {})
+            for k, v in keys.items() if v is True]
+    return V.MemberVariants(fonts={encoding: fonts}, made={encoding: made})
+
+
+class FdFilesTest(unittest.TestCase):
+    """Regular and italic with small caps and figures, bold with none."""
+
+    def setUp(self):
+        self.family = family_of(("Test-Regular", "Regular", 0), ("Test-Italic", "Regular", -12),
+                                ("Test-Bold", "Bold", 0))
+        full = {"sc": True, "osf": True, "osf-sc": True, "sup": True, "tosf": True, "tosf-sc": True}
+        by_stem = {"Test-Regular": full, "Test-Italic": {**full, "sup": None},
+                   "Test-Bold": {"sc": None, "lf-sc": None, "osf-sc": None, "tlf-sc": None, "tosf-sc": None}}
+        self.variants = {m.base: member_variants(m, "T1", by_stem[m.stem]) for m in self.family.members}
+        self.files = dict(nfss.variant_fd_files(self.family, ["T1"], self.variants))
+
+    def declared(self, name):
+        return {(s, h): spec for s, h, spec in
+                re.findall(r"\\DeclareFontShape\{T1\}\{[^}]*\}\{([^}]*)\}\{([^}]*)\}\{([^}]*)\}", self.files[name])}
+
+    def test_files(self):
+        self.assertEqual(sorted(self.files), sorted(f"t1testserif{s}.fd" for s in ("", "-lf", "-osf", "-tlf", "-tosf",
+                                                                                   "-sup")))
+
+    def test_small_caps_shapes(self):
+        shapes = self.declared("t1testserif.fd")
+        self.assertIn("Test-Regular-t1-sc", shapes[("m", "sc")])
+        self.assertIn("Test-Italic-t1-sc", shapes[("m", "scit")])
+        # The bold font has no small caps: its upright stands in, and bx
+        # follows b as for the other shapes.
+        self.assertEqual(shapes[("b", "sc")], "<-> ssub * testserif/b/n")
+        self.assertEqual(shapes[("bx", "sc")], "<-> ssub * testserif/b/sc")
+        self.assertIn("s*[\\csname testserif@scale\\endcsname] Test-Regular-t1}", self.files["t1testserif.fd"] + "}")
+
+    def test_figure_families(self):
+        osf = self.declared("t1testserif-osf.fd")
+        self.assertIn("Test-Regular-t1-osf", osf[("m", "n")])
+        self.assertIn("Test-Regular-t1-osf-sc", osf[("m", "sc")])
+        self.assertIn("Test-Bold-t1}", osf[("b", "n")] + "}")   # the bold's own figures
+        # A style no font has in a form of its own: the base fonts.
+        lf = self.declared("t1testserif-lf.fd")
+        self.assertIn("Test-Regular-t1}", lf[("m", "n")] + "}")
+
+    def test_superiors(self):
+        sup = self.declared("t1testserif-sup.fd")
+        self.assertIn("Test-Regular-t1-sup", sup[("m", "n")])
+        self.assertEqual(sup[("m", "it")], "<-> ssub * testserif-Sup/m/n")
+        self.assertEqual(sup[("b", "n")], "<-> ssub * testserif-Sup/m/n")
+
+    def test_package_lines(self):
+        options, default, ending = nfss.sty_variant_lines(self.family, self.variants, 9)
+        text = "\n".join(options + ending)
+        for option in ("lining", "oldstyle", "osf", "tabular", "proportional", "supfootnotes"):
+            self.assertIn(f"\\DeclareOption{{{option}}}", text)
+        for command in ("textlf", "textosf", "texttlf", "texttosf", "textsu"):
+            self.assertIn(f"\\DeclareRobustCommand\\{command}", text)
+        for suffix in ("LF", "OsF", "TLF", "TOsF", "Sup"):
+            self.assertIn(f"\\DeclareEncodingSubset{{TS1}}{{testserif-{suffix}}}{{9}}", text)
+        self.assertEqual(default, "\\@nameuse{testserif@family}")
+
+
+class NoVariantsTest(unittest.TestCase):
+    def test_a_family_without_variants_has_none(self):
+        family = family_of(("Test-Regular", "Regular", 0))
+        variants = {m.base: member_variants(m, "T1", {}) for m in family.members}
+        self.assertFalse(nfss.has_variants(variants))
+        self.assertEqual(nfss.figure_families(variants), [])
+        self.assertEqual(V.feature_lines(family, {m.base: V.MemberVariants() for m in family.members}), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
