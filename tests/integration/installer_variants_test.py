@@ -167,7 +167,10 @@ DOCUMENT = r"""\documentclass{article}
 \texttlf{0123456789\here{tlf}}
 \texttosf{0123456789\here{tosf}}
 \textsu{12\here{sup}}
-\makeatletter\typeout{REPORT default=\f@family}\makeatother
+\makeatletter\typeout{REPORT default=\f@family}
+\typeout{REPORT quad=\the\fontdimen6\font}
+\def\@thefnmark{1}\setbox0\hbox{\@makefnmark}\setbox2\hbox{\textsu{1}}
+\typeout{REPORT footnotemark=\ifdim\wd0=\wd2 superior\else other\fi}\makeatother
 \end{document}
 """
 
@@ -238,9 +241,16 @@ def run_case(key, installer, slotwright, work):
         if typed in words:
             words.remove(typed)
 
-    _, reports = typeset(failures, case, tree, workdir, "lining,tabular")
+    failures.check(reports.get("footnotemark") == "other", "footnote marks are superiors without supfootnotes")
+    quad = reports.get("quad")
+
+    _, reports = typeset(failures, case, tree, workdir, "lining,tabular,scale=1.2,supfootnotes")
     failures.check(reports.get("default") == f"{case.name}-TLF",
                    f"with lining,tabular the default family is {reports.get('default')}")
+    failures.check(reports.get("footnotemark") == "superior", "supfootnotes does not set footnote marks in superiors")
+    scaled = reports.get("quad", "0pt")
+    failures.check(quad and abs(float(scaled[:-2]) / float(quad[:-2]) - 1.2) < 0.001,
+                   f"scale=1.2 makes the quad {scaled}, unscaled {quad}")
     return failures.exit_status()
 
 
