@@ -88,7 +88,7 @@ from .tree import (
     write_file,
 )
 from .type1 import raw_type1_to_pfb, type1_kind
-from .nfss import SUPERIOR_FAMILY, has_variants, sty_variant_lines, variant_fd_files
+from .nfss import SUPERIOR_FAMILIES, has_variants, sty_variant_lines, variant_fd_files
 from .variants import candidate_keys, candidate_names, feature_lines, member_variants, read_substitutions, variant_raw_name, variant_tex_name
 
 
@@ -888,10 +888,11 @@ def planned_variant_files(family, encodings):
                 name, raw = variant_tex_name(member, encoding, key), variant_raw_name(member, encoding, key)
                 files += [f"{directory['enc']}/{name}.enc", f"{directory['tfm']}/{raw}.tfm",
                           f"{directory['tfm']}/{name}.tfm", f"{directory['vf']}/{name}.vf"]
-    suffixes = sorted({key.split("-")[0] for key in keys} - {"sc"})
+    # One figure style of their own makes all four figure families.
+    suffixes = ["LF", "OsF", "TLF", "TOsF"] if keys & {"lf", "osf", "tlf", "tosf"} else []
+    suffixes += [suffix for key, suffix in SUPERIOR_FAMILIES.items() if key in keys]
     for suffix in suffixes:
-        named = SUPERIOR_FAMILY if suffix == "sup" else next(s for s in ("LF", "OsF", "TLF", "TOsF") if s.lower() == suffix)
-        files += [f"{directory['latex']}/{encoding.lower()}{family.name}-{named.lower()}.fd" for encoding in encodings]
+        files += [f"{directory['latex']}/{encoding.lower()}{family.name}-{suffix.lower()}.fd" for encoding in encodings]
     return files
 
 

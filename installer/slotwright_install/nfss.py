@@ -12,6 +12,11 @@ from .variants import FIGURE_STYLES
 # The small-caps shape of the font of each shape.
 SMALL_CAPS_SHAPES = {"n": "sc", "it": "scit", "sl": "scsl"}
 SUPERIOR_FAMILY = "Sup"
+# The families of superiors and inferiors, by the key of their variant.
+SUPERIOR_FAMILIES = {"sup": SUPERIOR_FAMILY, "inf": "Inf"}
+# The swash shape of a series comes from its first font of these shapes
+# that has swashes.
+SWASH_SOURCES = ("it", "sl", "n")
 
 
 class _FamilyName:
@@ -35,8 +40,13 @@ def figure_families(variants):
     return list(FIGURE_STYLES) if other else []
 
 
-def has_superiors(variants):
-    return any(v.fonts[e].get("sup") for v in variants.values() for e in v.fonts)
+def has_superiors(variants, key="sup"):
+    return any(v.fonts[e].get(key) for v in variants.values() for e in v.fonts)
+
+
+def superior_families(variants):
+    """{key: family suffix} of the superior and inferior families there are."""
+    return {key: suffix for key, suffix in SUPERIOR_FAMILIES.items() if has_superiors(variants, key)}
 
 
 def scale_macro(family):
@@ -56,8 +66,8 @@ def variant_fd_text(family, encoding, variants, suffix=None):
     name = family.name if suffix is None else f"{family.name}-{suffix}"
     if suffix is None:
         key, sc_key = "", "sc"
-    elif suffix == SUPERIOR_FAMILY:
-        key, sc_key = "sup", None
+    elif suffix in SUPERIOR_FAMILIES.values():
+        key, sc_key = next(k for k, v in SUPERIOR_FAMILIES.items() if v == suffix), None
     else:
         key, sc_key = suffix.lower(), f"{suffix.lower()}-sc"
     file_name = fd_file_name(_FamilyName(family, name), encoding)
@@ -80,13 +90,15 @@ def variant_fd_text(family, encoding, variants, suffix=None):
                              f"{{{_spec(members, names, family)}}}{{}}")
     if not declared:
         return None
+    if key not in SUPERIOR_FAMILIES:
+        _swash_shapes(family, encoding, variants, name, suffix is None, declared, lines)
     # A font of the family without small caps (or superiors) here: the
     # upright shape of its series (superiors: else the regular one); then
     # the family's usual substitutions over all of them.
     fallbacks = []
     small_caps = any(shape in SMALL_CAPS_SHAPES.values() for _, shape in declared)
     for (series, shape) in sorted(family.shapes(), key=shape_order):
-        if key == "sup":
+        if key in SUPERIOR_FAMILIES:
             wanted, targets = shape, ((series, "n"), ("m", "n"))
         elif small_caps and shape == "n":
             wanted, targets = "sc", ((series, "n"),)
@@ -102,10 +114,27 @@ def variant_fd_text(family, encoding, variants, suffix=None):
     return file_name, "\n".join(lines) + "\n"
 
 
+def _swash_shapes(family, encoding, variants, name, own, declared, lines):
+    """The shape sw of each series whose italic (else slanted, else upright)
+    fonts have swashes: their swash fonts in the family itself, the family's
+    own sw in its figure families."""
+    shapes = family.shapes()
+    for series in sorted({s for s, _ in shapes}, key=lambda s: shape_order((s, "n"))):
+        for shape in SWASH_SOURCES:
+            members = shapes.get((series, shape))
+            names = [variants[m.base].fonts[encoding].get("sw") for m in members or ()]
+            if not members or not all(names):
+                continue
+            declared[(series, "sw")] = members
+            spec = _spec(members, names, family) if own else f"<-> ssub * {family.name}/{series}/sw"
+            lines.append(f"\\DeclareFontShape{{{encoding}}}{{{name}}}{{{series}}}{{sw}}{{{spec}}}{{}}")
+            break
+
+
 def variant_fd_files(family, encodings, variants):
     """[(file name, text)] of every .fd of a family with variants."""
     files = []
-    suffixes = [None] + figure_families(variants) + ([SUPERIOR_FAMILY] if has_superiors(variants) else [])
+    suffixes = [None] + figure_families(variants) + list(superior_families(variants).values())
     for suffix in suffixes:
         for encoding in encodings:
             made = variant_fd_text(family, encoding, variants, suffix)
@@ -117,7 +146,7 @@ def variant_fd_files(family, encodings, variants):
 def nfss_family_names(family, variants):
     """The NFSS families of the family, its own first."""
     return [family.name] + [f"{family.name}-{s}" for s in figure_families(variants)] + \
-        ([f"{family.name}-{SUPERIOR_FAMILY}"] if has_superiors(variants) else [])
+        [f"{family.name}-{s}" for s in superior_families(variants).values()]
 
 
 def default_figures(variants):
@@ -175,6 +204,10 @@ def sty_variant_lines(family, variants, ts1_number):
                    f"{{\\fontfamily{{{name}-{style}}}\\selectfont}}}}{{}}",
                    f"\\@ifundefined{{text{letters}}}{{\\DeclareRobustCommand\\text{letters}[1]"
                    f"{{{{\\{letters}style #1}}}}}}{{}}"]
+    if has_superiors(variants, "inf"):
+        ending += [f"\\@ifundefined{{instyle}}{{\\DeclareRobustCommand\\instyle"
+                   f"{{\\fontfamily{{{name}-{SUPERIOR_FAMILIES['inf']}}}\\selectfont}}}}{{}}",
+                   "\\@ifundefined{textin}{\\DeclareRobustCommand\\textin[1]{{\\instyle #1}}}{}"]
     if has_superiors(variants):
         ending += [f"\\@ifundefined{{sustyle}}{{\\DeclareRobustCommand\\sustyle"
                    f"{{\\fontfamily{{{name}-{SUPERIOR_FAMILY}}}\\selectfont}}}}{{}}",

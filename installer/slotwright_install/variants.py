@@ -36,7 +36,14 @@ class Variant:
     features: tuple       # applied together, in the font's lookup order
     figures: str = None   # the figure family: "LF", "OsF", "TLF", "TOsF"
     small_caps: bool = False
-    superior: bool = False
+    superior: bool = False     # superiors or inferiors: a family of their own
+    swash: bool = False
+
+    @property
+    def figures_only(self):
+        """A figure style, which a font without it has in its base font; the
+        other variants a font lacks are absent."""
+        return not (self.small_caps or self.superior or self.swash)
 
 
 # The figure styles as LaTeX users know their families' suffixes, and the
@@ -45,11 +52,12 @@ FIGURE_STYLES = {"LF": ("lnum", "pnum"), "OsF": ("onum", "pnum"), "TLF": ("lnum"
 
 
 def _variants():
-    found = [Variant("sc", ("smcp",), small_caps=True)]
+    found = [Variant("sc", ("smcp",), small_caps=True), Variant("sw", ("swsh",), swash=True)]
     for style, features in FIGURE_STYLES.items():
         found.append(Variant(style.lower(), features, figures=style))
         found.append(Variant(f"{style.lower()}-sc", ("smcp",) + features, figures=style, small_caps=True))
     found.append(Variant("sup", ("sups",), superior=True))
+    found.append(Variant("inf", ("sinf",), superior=True))
     return tuple(found)
 
 
@@ -57,7 +65,7 @@ def _variants():
 VARIANTS = _variants()
 VARIANT_BY_KEY = {v.key: v for v in VARIANTS}
 # The features a LaTeX user installs a text face for, asked for of every font.
-WANTED_FEATURES = ("smcp", "onum", "lnum", "pnum", "tnum", "sups")
+WANTED_FEATURES = ("smcp", "onum", "lnum", "pnum", "tnum", "sups", "sinf", "swsh")
 
 # The script whose substitutions an encoding's variants take.
 CYRILLIC_ENCODINGS = {"OT2", "LCY", "T2A", "T2B", "T2C", "T2D", "X2", "LCYW", "KOI8-R", "CP866", "CP1251",
@@ -188,7 +196,7 @@ def encoding_variants(source, base_slots, encoding):
         if (variant.small_caps and (sc is None or sc.absent)) and variant.key != "sc":
             font.absent = True
         elif not variant_differs(base_slots, slots):
-            if variant.small_caps or variant.superior:
+            if not variant.figures_only:
                 font.absent = True
             else:
                 font.same_as = ""

@@ -157,7 +157,7 @@ def member_variants(member_, encoding, keys):
     given: the base for figures, absent for small caps and superiors)."""
     fonts = {"": f"{member_.base}-{encoding.lower()}"}
     for variant in V.VARIANTS:
-        value = keys.get(variant.key, None if variant.small_caps or variant.superior else "")
+        value = keys.get(variant.key, "" if variant.figures_only else None)
         fonts[variant.key] = (V.variant_tex_name(member_, encoding, variant.key) if value is True
                               else fonts[""] if value == "" else None)
     made = [(k, V.variant_tex_name(member_, encoding, k), V.variant_raw_name(member_, encoding, k), "X", {})
@@ -172,7 +172,7 @@ class FdFilesTest(unittest.TestCase):
         self.family = family_of(("Test-Regular", "Regular", 0), ("Test-Italic", "Regular", -12),
                                 ("Test-Bold", "Bold", 0))
         full = {"sc": True, "osf": True, "osf-sc": True, "sup": True, "tosf": True, "tosf-sc": True}
-        by_stem = {"Test-Regular": full, "Test-Italic": {**full, "sup": None},
+        by_stem = {"Test-Regular": full, "Test-Italic": {**full, "sup": None, "sw": True},
                    "Test-Bold": {"sc": None, "lf-sc": None, "osf-sc": None, "tlf-sc": None, "tosf-sc": None}}
         self.variants = {m.base: member_variants(m, "T1", by_stem[m.stem]) for m in self.family.members}
         self.files = dict(nfss.variant_fd_files(self.family, ["T1"], self.variants))
@@ -194,6 +194,11 @@ class FdFilesTest(unittest.TestCase):
         self.assertEqual(shapes[("b", "sc")], "<-> ssub * testserif/b/n")
         self.assertEqual(shapes[("bx", "sc")], "<-> ssub * testserif/b/sc")
         self.assertIn("s*[\\csname testserif@scale\\endcsname] Test-Regular-t1}", self.files["t1testserif.fd"] + "}")
+
+    def test_swashes_from_the_italic(self):
+        self.assertIn("Test-Italic-t1-sw", self.declared("t1testserif.fd")[("m", "sw")])
+        self.assertEqual(self.declared("t1testserif-osf.fd")[("m", "sw")], "<-> ssub * testserif/m/sw")
+        self.assertNotIn(("b", "sw"), self.declared("t1testserif.fd"))
 
     def test_figure_families(self):
         osf = self.declared("t1testserif-osf.fd")

@@ -11,7 +11,8 @@ For each: every variant .enc installed holds in each slot what the font's
 GSUB (read here with fontTools, lookups applied in LookupList order) makes
 of the base's glyph in that slot, and superiors leave the other slots
 empty; the variants the GSUB changes are there; a document typesets
-\\textsc, \\textit{\\textsc{...}}, the four figure styles and \\textsu in
+\\textsc, \\textit{\\textsc{...}}, the four figure styles, \\textsu, \\textin and
+\\swshape where the font has swashes in
 the TeX fonts whose vectors are those the features give, embeds the
 family's fonts alone, and pdftotext gives back the text typed; the
 package's options lining and tabular make the tabular lining family the
@@ -43,7 +44,7 @@ TOOLS = {"pdflatex": "texlive-latex-base", "tftopl": "texlive-binaries", "vftovp
 EBG = Path("/usr/share/fonts/opentype/ebgaramond")
 LIBERTINE = Path("/usr/share/fonts/opentype/linux-libertine")
 FIGURES = {"lf": ("lnum", "pnum"), "osf": ("onum", "pnum"), "tlf": ("lnum", "tnum"), "tosf": ("onum", "tnum")}
-VARIANT_FEATURES = {"sc": ("smcp",), "sup": ("sups",), **FIGURES,
+VARIANT_FEATURES = {"sc": ("smcp",), "sw": ("swsh",), "sup": ("sups",), "inf": ("sinf",), **FIGURES,
                     **{f"{k}-sc": ("smcp",) + v for k, v in FIGURES.items()}}
 
 
@@ -55,12 +56,13 @@ class Case:
     regular: str            # the stems of the fonts the document's text is in
     italic: str
     italic_small_caps: bool
+    swash: str = None       # the stem of the font whose swashes \swshape sets
 
 
 CASES = {
     "ebgaramond": Case("ebgaramond", "fonts-ebgaramond",
                        [EBG / f"EBGaramond12-{s}.otf" for s in ("Regular", "Italic", "Bold")],
-                       "EBGaramond12-Regular", "EBGaramond12-Italic", True),
+                       "EBGaramond12-Regular", "EBGaramond12-Italic", True, "EBGaramond12-Italic"),
     "libertine": Case("linuxlibertineo", "fonts-linuxlibertine",
                       [LIBERTINE / f"LinLibertine_{s}.otf" for s in ("R", "RI", "RB", "RBI")],
                       "LinLibertine-R", "LinLibertine-RI", True),
@@ -127,7 +129,7 @@ def check_vectors(failures, case, tree):
             base = vector(enc_dir / f"{stem}-{encoding}.enc")
             wanted = {"": base}
             for key, features in VARIANT_FEATURES.items():
-                wanted[key] = expected_vector(base, gsub_substitution(font, features), key == "sup")
+                wanted[key] = expected_vector(base, gsub_substitution(font, features), key in ("sup", "inf"))
             expected_of[stem][encoding] = wanted
             for key, want in wanted.items():
                 if not key:
@@ -167,6 +169,8 @@ DOCUMENT = r"""\documentclass{article}
 \texttlf{0123456789\here{tlf}}
 \texttosf{0123456789\here{tosf}}
 \textsu{12\here{sup}}
+\textin{2\here{inf}}
+SWASH
 \makeatletter\typeout{REPORT default=\f@family}
 \typeout{REPORT quad=\the\fontdimen6\font}
 \def\@thefnmark{1}\setbox0\hbox{\@makefnmark}\setbox2\hbox{\textsu{1}}
@@ -177,7 +181,9 @@ DOCUMENT = r"""\documentclass{article}
 
 def typeset(failures, case, tree, workdir, options):
     doc = tc.fresh_directory(workdir / f"doc-{options or 'plain'}")
-    (doc / "doc.tex").write_text(DOCUMENT.replace("FAMILY", case.name).replace("OPTIONS", options))
+    swash = r"{\swshape Swash\here{sw}}" if case.swash else ""
+    (doc / "doc.tex").write_text(DOCUMENT.replace("FAMILY", case.name).replace("OPTIONS", options)
+                                 .replace("SWASH", swash))
     status, out, _ = tc.run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", "doc.tex"], cwd=doc,
                             env={"TEXMFHOME": str(tree), "max_print_line": "10000"})
     log = (doc / "doc.log").read_bytes() if (doc / "doc.log").is_file() else b""
@@ -220,7 +226,10 @@ def run_case(key, installer, slotwright, work):
     regular, italic = expected[case.regular]["t1"], expected[case.italic]["t1"]
     wanted = {"sc": (case.regular, regular["sc"]), "lf": (case.regular, regular["lf"]),
               "osf": (case.regular, regular["osf"]), "tlf": (case.regular, regular["tlf"]),
-              "tosf": (case.regular, regular["tosf"]), "sup": (case.regular, regular["sup"])}
+              "tosf": (case.regular, regular["tosf"]), "sup": (case.regular, regular["sup"]),
+              "inf": (case.regular, regular["inf"])}
+    if case.swash:
+        wanted["sw"] = (case.swash, expected[case.swash]["t1"]["sw"])
     if case.italic_small_caps:
         wanted["scit"] = (case.italic, italic["sc"])
     for what, (stem, want) in wanted.items():
@@ -236,7 +245,7 @@ def run_case(key, installer, slotwright, work):
     failures.check(fonts and not foreign, f"the PDF embeds fonts of another family: {foreign}")
     status, text, _ = tc.run(["pdftotext", "-enc", "UTF-8", str(pdf), "-"], cwd=doc)
     words = text.split()
-    for typed in ["Small", "Caps", "x"] + [DIGITS] * 4 + ["12"]:
+    for typed in ["Small", "Caps", "x"] + [DIGITS] * 4 + ["12", "2"] + (["Swash"] if case.swash else []):
         failures.check(typed in words, f"pdftotext does not give back {typed!r}: {words}")
         if typed in words:
             words.remove(typed)
