@@ -185,9 +185,9 @@ def sty_variant_lines(family, variants, ts1_number):
         options.append(f"\\DeclareOption{{supfootnotes}}{{{define('supfootnotes', 'yes')}}}")
     # scale=FACTOR: the option's text split at its first =.
     options += [f"\\expandafter\\def\\csname {name}@option\\endcsname#1=#2\\relax{{%",
-                f"  \\def\\reserved@a{{#1}}\\def\\reserved@b{{scale}}%",
+                "  \\def\\reserved@a{#1}\\def\\reserved@b{scale}%",
                 f"  \\ifx\\reserved@a\\reserved@b\\@nameuse{{{name}@scaleis}}#2\\relax",
-                f"  \\else\\OptionNotUsed\\fi}}",
+                "  \\else\\@unknownoptionerror\\fi}",
                 f"\\expandafter\\def\\csname {name}@scaleis\\endcsname#1=\\relax{{{define('scale', '#1')}}}",
                 f"\\DeclareOption*{{\\expandafter\\csname {name}@option\\expandafter\\endcsname"
                 f"\\CurrentOption=\\relax}}"]
