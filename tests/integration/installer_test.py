@@ -325,8 +325,8 @@ def check_tex_readers(failures, tree, family):
 # The TeX fonts of a font's small caps, figure styles and superiors end in
 # these after the encoding; the .fd files of its figure and superior
 # families end in these before .fd.
-VARIANT_SUFFIX = re.compile(r"-(?:(?:sc|lf|osf|tlf|tosf)(?:-sc)?|sup)$")
-VARIANT_FAMILY_SUFFIXES = ("-lf", "-osf", "-tlf", "-tosf", "-sup")
+VARIANT_SUFFIX = re.compile(r"-(?:(?:sc|lf|osf|tlf|tosf)(?:-sc)?|sw|sup|inf)$")
+VARIANT_FAMILY_SUFFIXES = ("-lf", "-osf", "-tlf", "-tosf", "-sup", "-inf")
 
 
 def is_variant(stem):
@@ -383,7 +383,7 @@ def check_family(failures, installer, key, work, proof=True):
                               ".tfm": 2 * members * len(encodings)}, f"file counts {counts}")
     variant_fonts = [f for f in files if f.endswith(".vf") and is_variant(Path(f).stem)]
     failures.check(bool(variant_fonts) == bool(others), f"{len(variant_fonts)} variant fonts, .fd files {others}")
-    failures.note(f"{len(variant_fonts)} variant fonts (small caps, figure styles, superiors), "
+    failures.note(f"{len(variant_fonts)} variant fonts (small caps, swashes, figure styles, superiors, inferiors), "
                   f"{len(others)} .fd files of figure and superior families")
 
     check_tex_readers(failures, tree, family)
