@@ -256,7 +256,7 @@ class Installer:
         if variant_files:
             files = sorted(set(files[:-1]) | set(variant_files)) + files[-1:]
         old = read_old_install(tree_root, family.name) if tree_root.is_dir() else OldInstall()
-        say(f"--dry-run: the install would write {len(files)} files into {tree_root}:")
+        say(f"--dry-run: the install would write {'up to ' if variant_files else ''}{len(files)} files into {tree_root}:")
         for directory, names in grouped(files):
             say(f"  {directory}/: {' '.join(names)}")
         for member in family.members:

@@ -16,7 +16,8 @@ empty; the variants the GSUB changes are there; a document typesets
 the TeX fonts whose vectors are those the features give, embeds the
 family's fonts alone, and pdftotext gives back the text typed; the
 package's options lining and tabular make the tabular lining family the
-default; tftopl and vftovp read every variant font.
+default; tftopl and vftovp read every variant font; --dry-run lists
+the files the install writes.
 
 Usage: installer_variants_test.py --installer PATH --slotwright PATH --work DIR CASE
 Exits 77 (skipped) when a program or a font is missing.
@@ -68,6 +69,7 @@ CASES = {
                       "LinLibertine-R", "LinLibertine-RI", True),
 }
 DIGITS = "0123456789"
+VARIANT_FILE = re.compile(r"-(?:(?:sc|lf|osf|tlf|tosf)(?:-sc)?|sw|sup|inf)(?:-raw)?\.(?:enc|tfm|vf)$")
 
 
 def gsub_substitution(font, features, script="latn"):
@@ -207,12 +209,26 @@ def run_case(key, installer, slotwright, work):
     workdir = tc.fresh_directory(Path(work) / key)
     tree = workdir / "texmf"
     env = {"SLOTWRIGHT": slotwright, "TMPDIR": str(tc.fresh_directory(workdir / "tmp"))}
-    status, out, err = tc.run([sys.executable, installer, "-e", "T1,TS1", "-j", "4", "--texmf", str(tree)]
-                              + [str(f) for f in case.fonts], cwd=workdir, env=env)
+    arguments = ["-e", "T1,TS1", "-j", "4", "--texmf", str(tree)] + [str(f) for f in case.fonts]
+    status, planned, err = tc.run([sys.executable, installer, "--dry-run"] + arguments, cwd=workdir, env=env)
+    failures.check(status == 0 and not err, f"--dry-run: status {status}: {err.strip()[-400:]}")
+    planned_files = {f"{d}/{n}" for d, names in re.findall(r"^  (\S+)/: (.*)$", planned, re.M) for n in names.split()}
+    status, out, err = tc.run([sys.executable, installer] + arguments, cwd=workdir, env=env)
     print(out, end="")
     if not failures.check(status == 0 and not err, f"slotwright-install: status {status}: {err.strip()[-800:]}"):
         return failures.exit_status()
     failures.check("features (found; installed; asked for but absent):" in out, "the summary lists no features")
+
+    installed = {str(p.relative_to(tree)) for p in tree.rglob("*") if p.is_file()}
+    # The dry run knows the fonts' substitutions, not yet the vectors: it
+    # lists every variant they may make, the install writes those that hold
+    # glyphs of their own.
+    unwritten = sorted(planned_files - installed)
+    failures.check(installed <= planned_files and all(VARIANT_FILE.search(f) for f in unwritten),
+                   f"--dry-run lists {unwritten[:4]}, which are no variants and not installed, or lacks "
+                   f"{sorted(installed - planned_files)[:4]}")
+    failures.check("would write up to" in planned, "--dry-run does not say that it lists variants that may not be made")
+    failures.note(f"--dry-run lists {len(planned_files)} files, {len(unwritten)} of them variants not written")
 
     expected = check_vectors(failures, case, tree)
 
