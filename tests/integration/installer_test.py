@@ -287,7 +287,8 @@ def check_ligatures_and_kerning(failures, tree, family, encodings):
                                        for a, b in wrong[:6]))
         elif is_variant(enc_path.stem):
             # Superiors kern little, small caps among themselves: the
-            # variants' kerning is the font's, checked in tex.install-variants.
+            # variants' kerning is checked against the afm2tfm route in
+            # tex.install-oracle-*, which makes every variant too.
             continue
         else:
             failures.check(len(kerns) > 100, f"{tfm.name}: only {len(kerns)} kerns")
