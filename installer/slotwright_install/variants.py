@@ -7,6 +7,7 @@ The substitutions come from features.py: an OpenType or TrueType font's
 GSUB, read once per font, or a Type 1 font's or an AFM's glyph names.
 """
 
+import hashlib
 from dataclasses import dataclass, field
 
 from fontTools import agl
@@ -92,9 +93,20 @@ def variant_raw_name(member, encoding, key):
     return f"{variant_tex_name(member, encoding, key)}-raw"
 
 
+# The longest PostScript name, which dvips and a map line take.
+POSTSCRIPT_NAME_LIMIT = 127
+
+
 def variant_vector_name(vector_name, key):
-    """The PostScript name of a variant's encoding vector."""
-    return vector_name + "".join(part.capitalize() for part in key.split("-"))
+    """The PostScript name of a variant's encoding vector: the base's and
+    the key; where that is longer than a PostScript name may be, the base's
+    shortened and told apart by a hash of it (dvips would take two vectors
+    of one name for one)."""
+    suffix = "".join(part.capitalize() for part in key.split("-"))
+    if len(vector_name) + len(suffix) <= POSTSCRIPT_NAME_LIMIT:
+        return vector_name + suffix
+    digest = hashlib.sha256(vector_name.encode("utf-8", "surrogateescape")).hexdigest()[:12]
+    return vector_name[:POSTSCRIPT_NAME_LIMIT - len(suffix) - len(digest)] + digest + suffix
 
 
 class FontSubstitutions:

@@ -138,6 +138,13 @@ class EncodingVariantsTest(unittest.TestCase):
         found = self.fonts([])
         self.assertFalse(any(f.made for f in found.values()))
 
+    def test_vector_names(self):
+        self.assertEqual(V.variant_vector_name("FontT1", "tosf-sc"), "FontT1TosfSc")
+        long_names = ["A" * 125 + "T1", "A" * 124 + "BT1"]
+        made = [V.variant_vector_name(n, "tosf-sc") for n in long_names]
+        self.assertTrue(all(len(m) == 127 and m.endswith("TosfSc") for m in made))
+        self.assertNotEqual(made[0], made[1])
+
     def test_scripts(self):
         self.assertEqual([V.encoding_script(e) for e in ("T1", "TS1", "T2A", "LGR", "X2", "OT1")],
                          ["latn", "latn", "cyrl", "grek", "cyrl", "latn"])
