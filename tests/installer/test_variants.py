@@ -8,8 +8,12 @@ members have small caps, figures and superiors in part, and the summary.
 Run: python3 -m unittest test_variants  (in this directory)
 """
 
+import os
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
 import unittest
 from pathlib import Path
 
@@ -232,6 +236,60 @@ class FdFilesTest(unittest.TestCase):
         for suffix in ("LF", "OsF", "TLF", "TOsF", "Sup"):
             self.assertIn(f"\\DeclareEncodingSubset{{TS1}}{{testserif-{suffix}}}{{9}}", text)
         self.assertEqual(default, "\\@nameuse{testserif@family}")
+
+
+SAMPLE = Path(__file__).resolve().parents[2] / "examples" / "Quillon-Regular.afm"
+TOOL = Path(__file__).resolve().parents[2] / "tools" / "slotwright-install"
+# Small caps of a, f and i and old-style figures one and two, named as a
+# Type 1 font names them.
+VARIANT_GLYPHS = ["C -1 ; WX 400 ; N a.sc ; B 20 0 380 450 ;", "C -1 ; WX 300 ; N f.sc ; B 20 0 280 450 ;",
+                  "C -1 ; WX 250 ; N i.sc ; B 20 0 230 450 ;", "C -1 ; WX 500 ; N one.oldstyle ; B 20 0 480 450 ;",
+                  "C -1 ; WX 500 ; N two.oldstyle ; B 20 0 480 450 ;"]
+
+
+@unittest.skipIf(shutil.which("kpsewhich") is None or not os.environ.get("SLOTWRIGHT"),
+                 "needs kpsewhich (texlive-binaries) and SLOTWRIGHT")
+class NamedVariantsInstallTest(unittest.TestCase):
+    """An AFM whose glyph names hold small caps and old-style figures,
+    installed: the variants, their ligatures and the LaTeX files; the same
+    font without them installs no variant."""
+
+    def install(self, text):
+        folder = Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, folder)
+        (folder / "Quillon-Regular.afm").write_text(text, encoding="latin-1")
+        result = subprocess.run([sys.executable, str(TOOL), "-e", "T1", "--texmf", "tree", "Quillon-Regular.afm"],
+                                cwd=folder, capture_output=True, text=True, timeout=300)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        return folder / "tree", result.stdout
+
+    def test_variants_of_the_names(self):
+        text = SAMPLE.read_text(encoding="latin-1")
+        count = int(re.search(r"StartCharMetrics (\d+)", text).group(1))
+        text = text.replace(f"StartCharMetrics {count}", f"StartCharMetrics {count + len(VARIANT_GLYPHS)}")
+        text = text.replace("EndCharMetrics", "\n".join(VARIANT_GLYPHS) + "\nEndCharMetrics")
+        tree, out = self.install(text)
+        enc_dir = tree / "fonts/enc/dvips/quillon"
+        self.assertEqual(sorted(p.name for p in enc_dir.iterdir()),
+                         ["Quillon-Regular-t1-osf-sc.enc", "Quillon-Regular-t1-osf.enc", "Quillon-Regular-t1-sc.enc",
+                          "Quillon-Regular-t1.enc"])
+        sc = enc.parse_encoding_file((enc_dir / "Quillon-Regular-t1-sc.enc").read_text(encoding="latin-1"))
+        self.assertEqual((sc.slots[ord("a")], sc.slots[ord("A")], sc.slots[ord("1")]), ("a.sc", "A", "one"))
+        # f.sc i.sc make no fi: the font has no small-caps fi.
+        self.assertNotIn(("f.sc", "i.sc"), {(r.first, r.second) for r in sc.ligatures})
+        osf = enc.parse_encoding_file((enc_dir / "Quillon-Regular-t1-osf.enc").read_text(encoding="latin-1"))
+        self.assertEqual((osf.slots[ord("1")], osf.slots[ord("3")]), ("one.oldstyle", "three"))
+        fd = (tree / "tex/latex/quillon/t1quillon.fd").read_text()
+        self.assertIn("{m}{sc}{<-> s*[\\csname quillon@scale\\endcsname] Quillon-Regular-t1-sc}", fd)
+        self.assertTrue((tree / "tex/latex/quillon/t1quillon-tosf.fd").is_file())
+        self.assertIn("Quillon-Regular-t1-sc-raw Quillon-Regular", (tree / "fonts/map/pdftex/quillon/quillon.map").read_text())
+        self.assertRegex(out, r"Quillon-Regular +c2sc onum smcp; smcp onum; lnum pnum tnum sups sinf swsh")
+
+    def test_without_variant_names_no_variants(self):
+        tree, out = self.install(SAMPLE.read_text(encoding="latin-1"))
+        self.assertEqual(sorted(p.name for p in (tree / "fonts/enc/dvips/quillon").iterdir()), ["Quillon-Regular-t1.enc"])
+        self.assertNotIn("features", out)
+        self.assertNotIn("scale", (tree / "tex/latex/quillon/quillon.sty").read_text())
 
 
 class NoVariantsTest(unittest.TestCase):
