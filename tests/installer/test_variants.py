@@ -292,6 +292,24 @@ class NamedVariantsInstallTest(unittest.TestCase):
         self.assertNotIn("scale", (tree / "tex/latex/quillon/quillon.sty").read_text())
 
 
+    def test_unreadable_substitutions(self):
+        """A font whose GSUB cannot be read is installed without variants,
+        and the summary says why."""
+        try:
+            from font_bombs import base_font
+        except ImportError:
+            self.skipTest("fontTools is missing: install python3-fonttools")
+        folder = Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, folder)
+        # A GSUB whose script list lies beyond the table.
+        (folder / "Broken.ttf").write_bytes(base_font(raw_tables={"GSUB": b"\x00\x01\x00\x00\xff\xf0\x00\x0a\x00\x0a"}))
+        result = subprocess.run([sys.executable, str(TOOL), "-e", "T1", "--texmf", "tree", "Broken.ttf"],
+                                cwd=folder, capture_output=True, text=True, timeout=300)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertRegex(result.stdout, r"Broken +none: its substitutions cannot be read \(.*GSUB")
+        self.assertEqual([p.name for p in (folder / "tree/fonts/enc/dvips/bomb").iterdir()], ["Broken-t1.enc"])
+
+
 class NoVariantsTest(unittest.TestCase):
     def test_a_family_without_variants_has_none(self):
         family = family_of(("Test-Regular", "Regular", 0))
