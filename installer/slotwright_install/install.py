@@ -89,7 +89,15 @@ from .tree import (
 )
 from .type1 import raw_type1_to_pfb, type1_kind
 from .nfss import SUPERIOR_FAMILIES, has_variants, sty_variant_lines, variant_fd_files
-from .variants import candidate_keys, candidate_names, feature_lines, member_variants, read_substitutions, variant_raw_name, variant_tex_name
+from .variants import (
+    candidate_keys,
+    candidate_names,
+    feature_lines,
+    member_variants,
+    read_substitutions,
+    variant_raw_name,
+    variant_tex_name,
+)
 
 
 @dataclass

@@ -184,7 +184,7 @@ def sty_text(family, encodings, ts1_number=None, variant_lines=None):
         *options,
         "\\ProcessOptions\\relax",
         f"\\expandafter\\renewcommand\\csname\\@nameuse{{{name}@role}}default\\endcsname{{{default}}}",
-        f"\\@ifundefined{{{command}}}{{\\@namedef{{{command}}}{{\\fontfamily{{{name}}}\\selectfont}}}}"
+        f"\\@ifundefined{{{command}}}{{\\@namedef{{{command}}}{{\\fontfamily{{{default}}}\\selectfont}}}}"
         f"{{\\PackageWarningNoLine{{{name}}}{{\\string\\{command}\\space is defined already and is left as it is}}}}",
         "\\ifdefined\\pdfmapfile",
         f"  \\ifnum\\pdfoutput>0 \\pdfmapfile{{={name}.map}}\\fi",
