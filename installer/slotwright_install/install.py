@@ -94,6 +94,16 @@ from .tree import (
     write_file,
 )
 from .type1 import raw_type1_to_pfb, type1_kind
+from .nfss import SUPERIOR_FAMILIES, has_variants, sty_variant_lines, variant_fd_files
+from .variants import (
+    candidate_keys,
+    candidate_names,
+    feature_lines,
+    member_variants,
+    read_substitutions,
+    variant_raw_name,
+    variant_tex_name,
+)
 
 
 @dataclass
@@ -150,6 +160,7 @@ class Installer:
         self.user_config = None     # with --user: "created" or "found"
         self.parents = None         # the TDS directories its installs made
         self.ts1_lines = []         # what fills TS1 and the sub-encoding declared
+        self.variants = {}          # member base -> MemberVariants
 
     def run(self):
         options = self.options
@@ -252,14 +263,19 @@ class Installer:
         known = supported_encodings(slotwright, Path("/"))
         self.say_family(family)
         check_postscript_names(family)
+        for member in family.members:
+            member.substitutions = read_substitutions(member, dry_run=True)
         coverage = self.coverage(slotwright, family, None, required=options.encodings is None)
         self.slotwright, self.work, self.family = slotwright, None, family
         encodings = self.choose(coverage, known, family)
         script_plan = self.lacking_scripts(slotwright, family, encodings, coverage, None)
         self.check_names(family, encodings, tree_root, None, Path("/"))
         files = planned_files(family, encodings)
+        variant_files = planned_variant_files(family, encodings)
+        if variant_files:
+            files = sorted(set(files[:-1]) | set(variant_files)) + files[-1:]
         old = read_old_install(tree_root, family.name) if tree_root.is_dir() else OldInstall()
-        say(f"--dry-run: the install would write {len(files)} files into {tree_root}:")
+        say(f"--dry-run: the install would write {'up to ' if variant_files else ''}{len(files)} files into {tree_root}:")
         for directory, names in grouped(files):
             say(f"  {directory}/: {' '.join(names)}")
         for member in family.members:
@@ -268,6 +284,9 @@ class Installer:
                     f"to be put into {TDS_DIRECTORIES['type1'].format(family=family.name)}/")
         for line in patched_lines(family, dry_run=True):
             say(line)
+        if variant_files:
+            say("  (the variant fonts as the fonts' substitutions give them: a variant that holds no glyph "
+                "of its own in an encoding is not written)")
         if old.note:
             say(f"  {old.note}")
         if old.manifest is not None:
@@ -321,6 +340,7 @@ class Installer:
         check_postscript_names(family)
         for member in family.members:
             self.prepare_metrics(member, slotwright, work)
+            member.substitutions = read_substitutions(member)
         # Where names and OS/2 say nothing, the outlines tell sans from serif.
         family.role = family_role(family, source_glyph_sets)
 
@@ -344,10 +364,17 @@ class Installer:
         ts1 = None
         if "TS1" in encodings:
             ts1, self.ts1_lines = ts1fill.family_report(family, vectors)
-        write_file(directories["map"] / f"{family.name}.map", map_text(family, encodings, vector_names))
-        for encoding in encodings:
-            write_file(directories["latex"] / fd_file_name(family, encoding), fd_text(family, encoding))
-        write_file(directories["latex"] / f"{family.name}.sty", sty_text(family, encodings, ts1))
+        made_variants = {base: v.made for base, v in self.variants.items()}
+        write_file(directories["map"] / f"{family.name}.map", map_text(family, encodings, vector_names, made_variants))
+        if has_variants(self.variants):
+            for name, text in variant_fd_files(family, encodings, self.variants):
+                write_file(directories["latex"] / name, text)
+            write_file(directories["latex"] / f"{family.name}.sty",
+                       sty_text(family, encodings, ts1, sty_variant_lines(family, self.variants, ts1)))
+        else:
+            for encoding in encodings:
+                write_file(directories["latex"] / fd_file_name(family, encoding), fd_text(family, encoding))
+            write_file(directories["latex"] / f"{family.name}.sty", sty_text(family, encodings, ts1))
 
         proof = None
         if options.proof:
@@ -441,6 +468,10 @@ class Installer:
         one of the two would hide the other in every document."""
         check_postscript_names(family)
         names = names_found_by_tex(family, encodings)
+        for member in family.members:
+            for tex, raw in candidate_names(member, encodings):
+                names += [(f"{tex}.enc", member), (f"{tex}.tfm", member), (f"{tex}.vf", member),
+                          (f"{raw}.tfm", member), (f"{raw}.vf", member)]
         found = self.kpsewhich_all([name for name, _ in names], tree_root, work, lookup)
         own = [os.path.realpath(tree_root / pattern.format(family=family.name)) for pattern in TDS_DIRECTORIES.values()]
         conflicts = []
@@ -636,7 +667,8 @@ class Installer:
         """Says what each font became, in the fonts' order, as it is done;
         keeps its vectors and their names, how many slots they fill, and the
         writer's report where kerns had to be left out."""
-        for member, (made, lines) in zip(family.members, conversions):
+        for member, (made, lines, variants) in zip(family.members, conversions):
+            self.variants[member.base] = variants
             for encoding, (vector_name, vector, report) in zip(installed_encodings(member, encodings), made):
                 vectors[(member.base, encoding)] = vector
                 vector_names[(member.base, encoding)] = vector_name
@@ -683,6 +715,13 @@ class Installer:
                                    f"lack: {' '.join(unknown[:8])}")
             vectors.append((vector_name, vector))
         placed = set().union(*(vector for _, vector in vectors)) - {".notdef"}
+        # The variants' glyphs are read with the base's, once.
+        variants, to_make = member_variants(
+            member, encodings, dict(zip(encodings, vectors)),
+            {e: (where / f"{tex_font_name(member, e)}.enc").read_text(encoding="latin-1") for e in encodings})
+        for _, _, name, text, held in to_make:
+            write_file(where / f"{name}.enc", text.encode("latin-1"))
+            placed |= held
         with FontReading(member.font_path or member.afm_path):
             metrics = member.source.metrics(placed)
         if getattr(member.source, "kerning_unread", False):
@@ -690,15 +729,18 @@ class Installer:
         made = []
         for encoding, (vector_name, vector) in zip(encodings, vectors):
             made.append((vector_name, vector, self.make_font(member, encoding, where, directories, metrics)))
+        for encoding, key, _, _, _ in to_make:
+            self.make_font(member, encoding, where, directories, metrics, key)
         if member.kind != "metrics" and encodings:
             self.place_font_file(member, work, directories)
-        return made, lines
+        return made, lines, variants
 
-    def make_font(self, member, encoding, where, directories, metrics):
+    def make_font(self, member, encoding, where, directories, metrics, variant=None):
         """The raw TeX font and the virtual font of one font in one encoding
-        from its .enc in `where` and the font's metrics; the writer's Report."""
-        name = tex_font_name(member, encoding)
-        raw = raw_font_name(member, encoding)
+        (or of its variant of that key) from its .enc in `where` and the
+        font's metrics; the writer's Report."""
+        name = tex_font_name(member, encoding) if variant is None else variant_tex_name(member, encoding, variant)
+        raw = raw_font_name(member, encoding) if variant is None else variant_raw_name(member, encoding, variant)
         try:
             vector = encfile.parse_encoding_file((where / f"{name}.enc").read_text(encoding="latin-1"))
         except encfile.EncodingFileError as error:
@@ -872,6 +914,8 @@ class Installer:
         order, left_out = defaults.fontenc_line(encodings, self.latex_knows())
         for encoding, why in left_out:
             say(f"  {encoding} is installed but left out of the fontenc line: {why}")
+        for line in feature_lines(family, self.variants):
+            say(line)
         say(f"use it: \\usepackage[{','.join(order)}]{{fontenc}}\\usepackage{{{family.name}}}"
             f"   (options rm, sf, tt; default {family.role})")
 
@@ -934,6 +978,26 @@ def planned_files(family, encodings):
     files += [f"{directory['latex']}/{fd_file_name(family, encoding)}" for encoding in encodings]
     files.append(f"{directory['latex']}/{family.name}.sty")
     return sorted(files) + [f"{OWN_DIRECTORY}/{family.name}.json"]
+
+
+def planned_variant_files(family, encodings):
+    """The files of the variant fonts a dry run expects, with the .fd files
+    of the figure and superior families they make, relative to the tree."""
+    directory = {key: value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
+    files, keys = [], set()
+    for member in family.members:
+        for encoding in encodings:
+            for key in candidate_keys(member.substitutions, encoding):
+                keys.add(key)
+                name, raw = variant_tex_name(member, encoding, key), variant_raw_name(member, encoding, key)
+                files += [f"{directory['enc']}/{name}.enc", f"{directory['tfm']}/{raw}.tfm",
+                          f"{directory['tfm']}/{name}.tfm", f"{directory['vf']}/{name}.vf"]
+    # One figure style of their own makes all four figure families.
+    suffixes = ["LF", "OsF", "TLF", "TOsF"] if keys & {"lf", "osf", "tlf", "tosf"} else []
+    suffixes += [suffix for key, suffix in SUPERIOR_FAMILIES.items() if key in keys]
+    for suffix in suffixes:
+        files += [f"{directory['latex']}/{encoding.lower()}{family.name}-{suffix.lower()}.fd" for encoding in encodings]
+    return files
 
 
 def grouped(files):
@@ -1001,8 +1065,8 @@ class _Conversions:
                 os.close(other)
             _Output.kept = []
             try:
-                made, lines = self.installer.convert_font(self.members[index], *self.jobs)
-                payload = ("done", (made, _Output.kept + lines))
+                made, lines, variants = self.installer.convert_font(self.members[index], *self.jobs)
+                payload = ("done", (made, _Output.kept + lines, variants))
             except (InstallError, OSError, MemoryError, RecursionError) as error:
                 payload = ("raised", error)
             data = pickle.dumps(payload)

@@ -106,11 +106,13 @@ def substitutions(shapes):
     return result
 
 
-def map_line(member, encoding, vector_name):
+def map_line(member, encoding, vector_name, names=None):
     """The pdfTeX map line of one raw font: the TeX name, the PostScript name
     and re-encoding (for dvips), the encoding file and the font file, so that
-    pdfTeX embeds the font re-encoded."""
-    raw, enc, font = raw_font_name(member, encoding), f"{tex_font_name(member, encoding)}.enc", font_file_name(member)
+    pdfTeX embeds the font re-encoded. names: (raw font, TeX font) of a
+    variant of the font in the encoding."""
+    raw, tex = names or (raw_font_name(member, encoding), tex_font_name(member, encoding))
+    enc, font = f"{tex}.enc", font_file_name(member)
     if member.kind == "truetype":
         return f"{raw} <{enc} <{font}"
     ps_name = postscript_name(member)
@@ -120,12 +122,18 @@ def map_line(member, encoding, vector_name):
     return f'{raw} {ps_name} " {vector_name} ReEncodeFont " <{enc} <{font}'
 
 
-def map_text(family, encodings, vector_names):
+def map_text(family, encodings, vector_names, variants=None):
+    """variants: member base -> encoding -> [(key, TeX name, raw name,
+    vector name, ...)] of the variant fonts made, each a line after the
+    base's."""
     lines = [f"% {family.name}.map: {shown_text(family.display)}, written by {PROGRAM}."]
     for member in sorted(family.members, key=lambda m: shape_order((m.series, m.shape)) + (m.base,)):
         for encoding in encodings:
-            if encoding not in member.stand_ins:
-                lines.append(map_line(member, encoding, vector_names[(member.base, encoding)]))
+            if encoding in member.stand_ins:
+                continue
+            lines.append(map_line(member, encoding, vector_names[(member.base, encoding)]))
+            for _, tex, raw, vector_name, _ in (variants or {}).get(member.base, {}).get(encoding, ()):
+                lines.append(map_line(member, encoding, vector_name, (raw, tex)))
     return "\n".join(lines) + "\n"
 
 
@@ -159,11 +167,14 @@ def ts1_subset(vectors):
     return subset
 
 
-def sty_text(family, encodings, ts1_number=None):
+def sty_text(family, encodings, ts1_number=None, variant_lines=None):
     """The package that selects the family: as the roman default, or with the
     option sf or tt as the sans-serif or typewriter default. It also loads the
     family's map file in pdfTeX and LuaTeX, replacing the same entries of an
-    enabled map, so no updmap run is needed for PDF output."""
+    enabled map, so no updmap run is needed for PDF output. variant_lines:
+    (option lines, the family that becomes the default, lines at the end)
+    of a family with variants."""
+    options, default, ending = variant_lines or ((), family.name, ())
     name = family.name
     display = shown_text(family.display)
     # The package's own macros are named through \csname, so that a family
@@ -179,9 +190,10 @@ def sty_text(family, encodings, ts1_number=None):
         f"\\DeclareOption{{rm}}{{\\@namedef{{{name}@role}}{{rm}}}}",
         f"\\DeclareOption{{sf}}{{\\@namedef{{{name}@role}}{{sf}}}}",
         f"\\DeclareOption{{tt}}{{\\@namedef{{{name}@role}}{{tt}}}}",
+        *options,
         "\\ProcessOptions\\relax",
-        f"\\expandafter\\renewcommand\\csname\\@nameuse{{{name}@role}}default\\endcsname{{{name}}}",
-        f"\\@ifundefined{{{command}}}{{\\@namedef{{{command}}}{{\\fontfamily{{{name}}}\\selectfont}}}}"
+        f"\\expandafter\\renewcommand\\csname\\@nameuse{{{name}@role}}default\\endcsname{{{default}}}",
+        f"\\@ifundefined{{{command}}}{{\\@namedef{{{command}}}{{\\fontfamily{{{default}}}\\selectfont}}}}"
         f"{{\\PackageWarningNoLine{{{name}}}{{\\string\\{command}\\space is defined already and is left as it is}}}}",
         "\\ifdefined\\pdfmapfile",
         f"  \\ifnum\\pdfoutput>0 \\pdfmapfile{{={name}.map}}\\fi",
@@ -193,5 +205,6 @@ def sty_text(family, encodings, ts1_number=None):
         lines += ["\\ifdefined\\DeclareEncodingSubset",
                   f"  \\DeclareEncodingSubset{{TS1}}{{{name}}}{{{ts1_number}}}",
                   "\\fi"]
+    lines += ending
     lines.append("\\endinput")
     return "\n".join(lines) + "\n"

@@ -31,7 +31,7 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parents[1] / "installer"))
 import texchecks as tc  # noqa: E402
-from installer_test import FAMILIES, Installer, normalised  # noqa: E402
+from installer_test import FAMILIES, Installer, is_variant, normalised  # noqa: E402
 
 try:
     from slotwright_install.afm import afm_for_metrics, afm_glyph_names
@@ -109,7 +109,9 @@ def route_fonts(family, tree, route_dir):
     stems = []
     for enc_path in sorted((tree / "fonts/enc/dvips" / family.name).glob("*.enc")):
         name = enc_path.stem
-        base = name.rsplit("-", 1)[0]
+        # A variant's vector goes through the same route as the base's.
+        base = next(b for b in (name.rsplit("-", n)[0] for n in (1, 2, 3))
+                    if any(Path(f).stem == b for f in family.fonts))
         font = next(f for f in family.fonts if Path(f).stem == base)
         text = enc_path.read_text(encoding="latin-1")
         vector = re.findall(r"^/(\S+)$", text.split("[", 1)[1], re.M)
@@ -156,11 +158,11 @@ def compare_fonts(failures, family, tree, route_dir, stems):
         # The TS1 symbols the font lacks, set from TeX Live's TS1 font (the
         # virtual font's second local font), which the route leaves empty.
         filled = set(filled_from_second_font(mine))
-        failures.check(not filled or name.endswith("-ts1"), f"{name}: characters set from a second font: {sorted(filled)}")
+        failures.check(not filled or re.search(r"-ts1(-|$)", name), f"{name}: characters set from a second font: {sorted(filled)}")
         extra = sorted(set(ours) - set(theirs) - filled)
         # T1's \SS, set as two S where the font has none, is the only other
         # slot the route leaves empty.
-        failures.check(set(theirs) <= set(ours) and extra in ([], [0xDF]) and (not extra or name.endswith("-t1"))
+        failures.check(set(theirs) <= set(ours) and extra in ([], [0xDF]) and (not extra or re.search(r"-t1(-|$)", name))
                        and not filled & set(theirs),
                        f"{name}: characters only in mine {extra}, only in the route's {sorted(set(theirs) - set(ours))}")
         # A glyph without an outline (CMU's compound word mark) has no
@@ -252,7 +254,7 @@ def case_family(key, installer, work):
     installed = family.encodings.split(",")
     if "T1" in installed and "TS1" not in installed:
         installed.insert(installed.index("T1") + 1, "TS1")   # T1 brings TS1
-    failures.check(len(stems) == len(family.fonts) * len(installed), f"{len(stems)} fonts")
+    failures.check(len([s for s in stems if not is_variant(s)]) == len(family.fonts) * len(installed), f"{len(stems)} fonts")
     compare_fonts(failures, family, tree, route_dir, stems)
 
     text, texts = box_document(family, family.encodings.split(","))
@@ -300,7 +302,7 @@ def case_junicode(installer, work):
     family = next(p.name for p in (tree / "tex/latex").iterdir())
     tfm_dir, vf_dir = tree / "fonts/tfm/public" / family, tree / "fonts/vf/public" / family
     vfs = sorted(vf_dir.glob("*.vf"))
-    failures.check(len(vfs) == 2 * 38, f"{len(vfs)} virtual fonts")   # T1 and TS1
+    failures.check(len([vf for vf in vfs if not is_variant(vf.stem)]) == 2 * 38, f"{len(vfs)} virtual fonts")   # T1 and TS1
     for vf in vfs:
         status, _, err = tc.run(["vftovp", str(vf), f"{vf.stem}.tfm"], cwd=tfm_dir)
         failures.check(status == 0 and not err.strip(), f"vftovp {vf.name}: {err.strip()[:200]}")

@@ -285,6 +285,11 @@ def check_ligatures_and_kerning(failures, tree, family, encodings):
             failures.check(expected and not wrong, f"{tfm.name}: {len(wrong)} kerns differ from the AFM's KPX pairs: "
                            + ", ".join(f"{vector[a]} {vector[b]} {kerns.get((a, b))} for {expected.get((a, b))}"
                                        for a, b in wrong[:6]))
+        elif is_variant(enc_path.stem):
+            # Superiors kern little, small caps among themselves: the
+            # variants' kerning is checked against the afm2tfm route in
+            # tex.install-oracle-*, which makes every variant too.
+            continue
         elif not enc_path.stem.endswith("-ts1"):   # TS1 holds no letters to kern
             failures.check(len(kerns) > 100, f"{tfm.name}: only {len(kerns)} kerns")
             known = family.kerns.get(font, [])
@@ -316,6 +321,18 @@ def check_tex_readers(failures, tree, family):
                           f"{command[0]} {tfm.name}: status {status}: {err.strip()[:300]}"):
             quiet.append(tfm.name)
     failures.note(f"tftopl and vftovp read {len(quiet)} TFM files (with their VF) without a warning")
+
+
+# The TeX fonts of a font's small caps, figure styles and superiors end in
+# these after the encoding; the .fd files of its figure and superior
+# families end in these before .fd.
+VARIANT_SUFFIX = re.compile(r"-(?:(?:sc|lf|osf|tlf|tosf)(?:-sc)?|sw|sup|inf)$")
+VARIANT_FAMILY_SUFFIXES = ("-lf", "-osf", "-tlf", "-tosf", "-sup", "-inf")
+
+
+def is_variant(stem):
+    """Whether a TeX font (file stem, without -raw) is a variant of a font."""
+    return bool(VARIANT_SUFFIX.search(stem))
 
 
 # Pairs that Latin text fonts kern.
@@ -356,12 +373,22 @@ def check_family(failures, installer, key, work, proof=True):
                                          for f in files if not f.startswith("slotwright/")}
                    and manifest["encodings"] == encodings and len(manifest["fonts"]) == members,
                    f"the manifest does not record the install: {sorted(manifest)}")
+    # The family's own .fd files, and those of its figure and superior
+    # families in the same encodings where its fonts have such variants.
     fds = sorted(f for f in files if f.endswith(".fd"))
-    failures.check(fds == sorted(f"tex/latex/{family.name}/{e.lower()}{family.name}.fd" for e in encodings),
-                   f".fd files {fds}")
-    counts = {suffix: sum(f.endswith(suffix) for f in files) for suffix in (".enc", ".vf", ".tfm")}
+    own = sorted(f"tex/latex/{family.name}/{e.lower()}{family.name}.fd" for e in encodings)
+    others = sorted(set(fds) - set(own))
+    variant_fds = {f"tex/latex/{family.name}/{e.lower()}{family.name}{s}.fd"
+                   for e in encodings for s in VARIANT_FAMILY_SUFFIXES}
+    failures.check(set(own) <= set(fds) and set(others) <= variant_fds, f".fd files {fds}")
+    base = [f for f in files if not is_variant(Path(f).stem.removesuffix("-raw"))]
+    counts = {suffix: sum(f.endswith(suffix) for f in base) for suffix in (".enc", ".vf", ".tfm")}
     failures.check(counts == {".enc": members * len(encodings), ".vf": members * len(encodings),
                               ".tfm": 2 * members * len(encodings)}, f"file counts {counts}")
+    variant_fonts = [f for f in files if f.endswith(".vf") and is_variant(Path(f).stem)]
+    failures.check(bool(variant_fonts) == bool(others), f"{len(variant_fonts)} variant fonts, .fd files {others}")
+    failures.note(f"{len(variant_fonts)} variant fonts (small caps, swashes, figure styles, superiors, inferiors), "
+                  f"{len(others)} .fd files of figure and superior families")
 
     check_tex_readers(failures, tree, family)
 
