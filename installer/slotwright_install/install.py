@@ -986,7 +986,7 @@ def planned_variant_files(family, encodings):
     directory = {key: value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
     files, keys = [], set()
     for member in family.members:
-        for encoding in encodings:
+        for encoding in installed_encodings(member, encodings):
             for key in candidate_keys(member.substitutions, encoding):
                 keys.add(key)
                 name, raw = variant_tex_name(member, encoding, key), variant_raw_name(member, encoding, key)

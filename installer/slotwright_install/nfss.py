@@ -130,7 +130,7 @@ def _swash_shapes(family, encoding, variants, name, own, declared, lines):
     for series in sorted({s for s, _ in shapes}, key=lambda s: shape_order((s, "n"))):
         for shape in SWASH_SOURCES:
             members = shapes.get((series, shape))
-            names = [variants[m.base].fonts[encoding].get("sw") for m in members or ()]
+            names = [variants[m.base].fonts.get(encoding, {}).get("sw") for m in members or ()]
             if not members or not all(names):
                 continue
             declared[(series, "sw")] = members

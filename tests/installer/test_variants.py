@@ -272,7 +272,7 @@ class NamedVariantsInstallTest(unittest.TestCase):
         enc_dir = tree / "fonts/enc/dvips/quillon"
         self.assertEqual(sorted(p.name for p in enc_dir.iterdir()),
                          ["Quillon-Regular-t1-osf-sc.enc", "Quillon-Regular-t1-osf.enc", "Quillon-Regular-t1-sc.enc",
-                          "Quillon-Regular-t1.enc"])
+                          "Quillon-Regular-t1.enc", "Quillon-Regular-ts1-osf.enc", "Quillon-Regular-ts1.enc"])
         sc = enc.parse_encoding_file((enc_dir / "Quillon-Regular-t1-sc.enc").read_text(encoding="latin-1"))
         self.assertEqual((sc.slots[ord("a")], sc.slots[ord("A")], sc.slots[ord("1")]), ("a.sc", "A", "one"))
         # f.sc i.sc make no fi: the font has no small-caps fi.
@@ -287,7 +287,8 @@ class NamedVariantsInstallTest(unittest.TestCase):
 
     def test_without_variant_names_no_variants(self):
         tree, out = self.install(SAMPLE.read_text(encoding="latin-1"))
-        self.assertEqual(sorted(p.name for p in (tree / "fonts/enc/dvips/quillon").iterdir()), ["Quillon-Regular-t1.enc"])
+        self.assertEqual(sorted(p.name for p in (tree / "fonts/enc/dvips/quillon").iterdir()),
+                         ["Quillon-Regular-t1.enc", "Quillon-Regular-ts1.enc"])
         self.assertNotIn("features", out)
         self.assertNotIn("scale", (tree / "tex/latex/quillon/quillon.sty").read_text())
 
@@ -307,7 +308,8 @@ class NamedVariantsInstallTest(unittest.TestCase):
                                 cwd=folder, capture_output=True, text=True, timeout=300)
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         self.assertRegex(result.stdout, r"Broken +none: its substitutions cannot be read \(.*GSUB")
-        self.assertEqual([p.name for p in (folder / "tree/fonts/enc/dvips/bomb").iterdir()], ["Broken-t1.enc"])
+        self.assertEqual(sorted(p.name for p in (folder / "tree/fonts/enc/dvips/bomb").iterdir()),
+                         ["Broken-t1.enc", "Broken-ts1.enc"])
 
 
 class NoVariantsTest(unittest.TestCase):

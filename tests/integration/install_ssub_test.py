@@ -124,18 +124,24 @@ def case_libertine(installer, work):
     failures.check("\\DeclareFontShape{T2A}{linuxlibertineo}{b}{it}{<-> ssub * linuxlibertineo/b/n}{}"
                    in fd.splitlines(), f"the T2A .fd has no ssub line for b/it:\n{fd}")
     t1_fd = (tree / "tex/latex/linuxlibertineo/t1linuxlibertineo.fd").read_text()
-    failures.check("\\DeclareFontShape{T1}{linuxlibertineo}{b}{it}{<-> LinLibertine-RBI-t1}{}" in t1_fd.splitlines(),
+    # The family has small caps and figure styles, so its shapes are scaled
+    # by the package's scale= option.
+    failures.check(re.search(r"^\\DeclareFontShape\{T1\}\{linuxlibertineo\}\{b\}\{it\}\{<-> (s\*\[[^]]*\] )?"
+                             r"LinLibertine-RBI-t1\}\{\}$", t1_fd, re.M) is not None,
                    "the T1 .fd lost the bold italic")
     files = tree_files(tree)
     failures.check(not [f for f in files if "RBI-t2a" in f], f"files of the bold italic in T2A: "
                    f"{[f for f in files if 'RBI-t2a' in f]}")
     map_text = (tree / "fonts/map/pdftex/linuxlibertineo/linuxlibertineo.map").read_text()
-    failures.check("RBI-t2a" not in map_text and len(map_text.splitlines()) == 1 + 11,
+    base_lines = [line for line in map_text.splitlines() if re.match(r"\S+-(t1|ts1|t2a)-raw ", line)]
+    failures.check("RBI-t2a" not in map_text and len(base_lines) == 11,
                    f"the map:\n{map_text}")
     manifest = json.loads(files["slotwright/linuxlibertineo.json"])
     listed = sorted(manifest["files"]) + ["slotwright/linuxlibertineo.json"]
     failures.check(sorted(listed) == sorted(files), "the manifest does not list the files written")
-    failures.check(dry_run_files(dry) == sorted(files),
+    # The dry run lists every variant font the fonts' substitutions could
+    # make; the install writes those that hold glyphs of their own.
+    failures.check(set(files) <= set(dry_run_files(dry)) and not [f for f in dry_run_files(dry) if "RBI-t2a" in f],
                    f"the dry run lists {sorted(set(dry_run_files(dry)) ^ set(files))} apart from the files written")
     failures.check([f.get("ssub") for f in manifest["fonts"]] == [None, None, None, {"T2A": "b/n"}],
                    f"the manifest's record of the stand-in: {[f.get('ssub') for f in manifest['fonts']]}")
@@ -218,7 +224,7 @@ def case_unchanged(installer, work):
     changed = sorted(f for f in trees["counted"] if trees["counted"][f] != trees["blind"].get(f))
     # The manifests name their own trees' fonts alike: they too must match.
     failures.check(not changed, f"different bytes: {changed}")
-    failures.check(len([f for f in trees["counted"] if f.endswith(".vf")]) == 12,
+    failures.check(len([f for f in trees["counted"] if re.search(r"-(t1|ts1|t2a)\.vf$", f)]) == 12,
                    "not every font in T1, TS1 and T2A")
     return failures.exit_status()
 
