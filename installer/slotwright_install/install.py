@@ -39,7 +39,15 @@ from .names import (
     same_font_file,
     tex_font_name,
 )
-from .program import coverage_report, encoding_vector, find_slotwright, glyph_order, supported_encodings
+from .program import (
+    coverage_report,
+    encoding_vector,
+    find_slotwright,
+    glyph_order,
+    slot_codes,
+    slot_rows,
+    supported_encodings,
+)
 from .proof import proof_text
 from .status import (
     OUT_OF_RESOURCES,
@@ -61,6 +69,7 @@ from .status import (
 )
 from .maps import kpsewhich_variable, system_directories, user_config_exists, user_mode_in_use
 from .texfont import TexFontError, make_tex_font, t1_built_slots
+from .tounicode import copy_names, fd_block, raw_font_count, raw_font_plan, slot_texts
 from .tools import missing_programs, run_tool
 from .tree import (
     INTERRUPTING_SIGNALS,
@@ -143,6 +152,8 @@ class Installer:
         self.installed = False      # the tree holds the new files
         self.user_config = None     # with --user: "created" or "found"
         self.parents = None         # the TDS directories its installs made
+        self.slot_texts = None      # encoding -> {slot: the text it stands for}
+        self.copies = None          # (member base, encoding) -> the copies of its raw TFM
 
     def run(self):
         options = self.options
@@ -245,8 +256,9 @@ class Installer:
         check_postscript_names(family)
         coverage = self.coverage(slotwright, family, None, required=options.encodings is None)
         encodings = self.choose(coverage, known, family)
-        self.check_names(family, encodings, tree_root, None, Path("/"))
-        files = planned_files(family, encodings)
+        copies = self.planned_copies(slotwright, family, encodings)
+        self.check_names(family, encodings, tree_root, None, Path("/"), copies)
+        files = planned_files(family, encodings, copies)
         old = read_old_install(tree_root, family.name) if tree_root.is_dir() else OldInstall()
         say(f"--dry-run: the install would write {len(files)} files into {tree_root}:")
         for directory, names in grouped(files):
@@ -311,6 +323,7 @@ class Installer:
         encodings = self.choose(coverage, known, family)
 
         self.check_names(family, encodings, tree_root, work)
+        self.slot_texts = {encoding: slot_texts(slot_codes(slotwright, encoding, work)) for encoding in encodings}
 
         vectors, vector_names, filled, dropped = {}, {}, {}, {}
         directories = {key: tree / value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
@@ -324,9 +337,14 @@ class Installer:
         if ts1:
             say(f"  TS1: the fonts lack symbols of LaTeX's TS1 sub-encoding {ts1}; LaTeX takes the symbols of "
                 f"sub-encodings up to {ts1} from its default family (\\UseTextSymbol{{TS1}} takes them from this one)")
-        write_file(directories["map"] / f"{family.name}.map", map_text(family, encodings, vector_names))
+        plans, copies = self.raw_font_plans(family, encodings, vectors)
+        if copies:
+            # Their names are known now that the glyphs of the slots are.
+            self.check_names(family, encodings, tree_root, work, copies=copies)
+        write_file(directories["map"] / f"{family.name}.map", map_text(family, encodings, vector_names, copies))
         for encoding in encodings:
-            write_file(directories["latex"] / fd_file_name(family, encoding), fd_text(family, encoding))
+            block = self.tounicode_block(family, encoding, plans, copies)
+            write_file(directories["latex"] / fd_file_name(family, encoding), fd_text(family, encoding) + block)
         write_file(directories["latex"] / f"{family.name}.sty", sty_text(family, encodings, ts1))
 
         proof = None
@@ -352,6 +370,7 @@ class Installer:
                     proof_failure = InstallError(INSTALLED_INCOMPLETE, f"{family.name} is installed into {tree_root}, "
                                                  f"but its proof is not: {write_failure(target / path.name, error)}")
 
+            self.copies = copies
             self.summary(family, encodings, filled, coverage, sorted(written), tree_root, dropped)
             self.report_changes(old, plan, written)
             test_pause("installed")
@@ -389,13 +408,14 @@ class Installer:
             say(f"encodings: {', '.join(encodings)} (as named with -e)")
         return encodings
 
-    def check_names(self, family, encodings, tree_root, work, lookup=None):
+    def check_names(self, family, encodings, tree_root, work, lookup=None, copies=None):
         """Before any font is made: the PostScript names the map gives dvips
         are safe tokens, and no file of the install has a name TeX finds
         elsewhere too (the family's own directories in this tree aside), for
-        one of the two would hide the other in every document."""
+        one of the two would hide the other in every document. copies names
+        the copies of raw TFMs, once they are known."""
         check_postscript_names(family)
-        names = names_found_by_tex(family, encodings)
+        names = names_found_by_tex(family, encodings, copies)
         found = self.kpsewhich_all([name for name, _ in names], tree_root, work, lookup)
         own = [os.path.realpath(tree_root / pattern.format(family=family.name)) for pattern in TDS_DIRECTORIES.values()]
         conflicts = []
@@ -616,9 +636,63 @@ class Installer:
             self.place_font_file(member, work, directories)
         return made, lines
 
+    def planned_copies(self, slotwright, family, encodings):
+        """(member base, encoding) -> the names of the copies of its raw TFM
+        that an install would make, from slotwright's reports alone."""
+        copies = {}
+        for encoding in encodings:
+            codes = slot_codes(slotwright, encoding, Path("/"))
+            texts = slot_texts(codes)
+            for member in family.members:
+                font = str((member.afm_path if member.afm_path is not None else member.font_path).absolute())
+                rows = slot_rows(slotwright, font, encoding, Path("/"), member.label)
+                names = copy_names(raw_font_name(member, encoding), raw_font_count(rows, codes, texts))
+                if names:
+                    copies[(member.base, encoding)] = names
+        return copies
+
+    def raw_font_plans(self, family, encodings, vectors):
+        """The RawFontPlan of each font in each encoding, as make_font makes
+        its fonts, and the names of the copies of the raw TFMs."""
+        plans, copies = {}, {}
+        for member in family.members:
+            for encoding in encodings:
+                plan = raw_font_plan(vectors[(member.base, encoding)], self.slot_texts[encoding])
+                plans[(member.base, encoding)] = plan
+                names = copy_names(raw_font_name(member, encoding), len(plan.texts))
+                if names:
+                    copies[(member.base, encoding)] = names
+        return plans, copies
+
+    def tounicode_block(self, family, encoding, plans, copies):
+        """The ToUnicode lines of every raw font of the encoding, for its
+        .fd file; the glyphs left out are said."""
+        raw_fonts = []
+        for member in sorted(family.members, key=lambda m: shape_order((m.series, m.shape)) + (m.base,)):
+            names = [raw_font_name(member, encoding), *copies.get((member.base, encoding), ())]
+            raw_fonts += zip(names, plans[(member.base, encoding)].texts)
+        block = fd_block(raw_fonts)
+        if block.skipped:
+            shown = ", ".join(printable(s.glyph, 40) for s in block.skipped[:5])
+            say(f"  {encoding}: {len(block.skipped)} glyphs get no text of their own in PDF files, their names "
+                f"being unfit for a ToUnicode line: {shown}{' ...' if len(block.skipped) > 5 else ''}")
+        return block.tex
+
+    def say_text(self, family, copies):
+        """Where the text of the slots is, and the copies of raw TFMs made
+        for glyphs that stand for more than one character."""
+        say(f"  text: the .fd files give pdfTeX the characters of every slot (ToUnicode), turned on by "
+            f"{family.name}.sty unless it is loaded with the option notounicode")
+        for (base, encoding), names in sorted(copies.items()):
+            say(f"  {base} in {encoding}: {len(names)} more raw font{'s' if len(names) != 1 else ''} "
+                f"({', '.join(names)}), a copy of the raw TFM for glyphs that also fill the slot of "
+                "another character")
+
     def make_font(self, member, encoding, where, directories, metrics):
         """The raw TeX font and the virtual font of one font in one encoding
-        from its .enc in `where` and the font's metrics; the writer's Report."""
+        from its .enc in `where` and the font's metrics; the writer's Report.
+        A glyph that stands for more than one character in the encoding is
+        set from copies of the raw TFM, one for each further character."""
         name = tex_font_name(member, encoding)
         raw = raw_font_name(member, encoding)
         try:
@@ -626,12 +700,15 @@ class Installer:
         except encfile.EncodingFileError as error:
             raise InstallError(SLOTWRIGHT_FAILED, f"{name}.enc cannot be read: {error}") from None
         built = t1_built_slots(vector, metrics) if encoding == "T1" else {}
+        plan = raw_font_plan(vector.slots, self.slot_texts[encoding])
+        copies = copy_names(raw, len(plan.texts))
         try:
-            font = make_tex_font(metrics, vector, raw, built)
+            font = make_tex_font(metrics, vector, raw, built, copies=copies, raw_font_of_slot=plan.raw_font_of_slot)
         except TexFontError as error:
             raise InstallError(TEX_FONT_FAILED, f"{error} (in {encoding})") from None
         copy_file(where / f"{name}.enc", directories["enc"] / f"{name}.enc")
-        write_file(directories["tfm"] / f"{raw}.tfm", font.raw_tfm)
+        for tfm_name in [raw, *copies]:
+            write_file(directories["tfm"] / f"{tfm_name}.tfm", font.raw_tfm)
         write_file(directories["tfm"] / f"{name}.tfm", font.tfm)
         write_file(directories["vf"] / f"{name}.vf", font.vf)
         return font.report
@@ -776,6 +853,7 @@ class Installer:
         for directory, files in sorted(directories.items()):
             kinds = sorted({Path(f).suffix for f in files})
             say(f"    {directory}/: {len(files)} ({' '.join(kinds)})")
+        self.say_text(family, self.copies or {})
         order = [e for e in encodings if e != "T1"] + (["T1"] if "T1" in encodings else [])
         say(f"use it: \\usepackage[{','.join(order)}]{{fontenc}}\\usepackage{{{family.name}}}"
             f"   (options rm, sf, tt; default {family.role})")
@@ -821,9 +899,10 @@ def target_tree(options):
     return Path(options.texmf).absolute()
 
 
-def planned_files(family, encodings):
+def planned_files(family, encodings, copies=None):
     """The files an install of the family in the encodings writes, relative
-    to the tree, its manifest last."""
+    to the tree, its manifest last; copies: (member base, encoding) -> the
+    names of the copies of its raw TFM."""
     directory = {key: value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
     files = []
     for member in family.members:
@@ -831,6 +910,7 @@ def planned_files(family, encodings):
             name, raw = tex_font_name(member, encoding), raw_font_name(member, encoding)
             files += [f"{directory['enc']}/{name}.enc", f"{directory['tfm']}/{raw}.tfm",
                       f"{directory['tfm']}/{name}.tfm", f"{directory['vf']}/{name}.vf"]
+            files += [f"{directory['tfm']}/{copy}.tfm" for copy in (copies or {}).get((member.base, encoding), ())]
         if member.kind != "metrics":
             kind = "truetype" if member.kind == "truetype" else "type1"
             files.append(f"{directory[kind]}/{font_file_name(member)}")

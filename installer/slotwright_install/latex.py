@@ -14,6 +14,7 @@ from .names import (
     tex_font_name,
 )
 from .status import FILE_VERSION, InstallError, PROGRAM, SLOTWRIGHT_FAILED
+from .tounicode import sty_lines as tounicode_sty_lines
 
 
 def size_ranges_of(members, names):
@@ -99,11 +100,12 @@ def substitutions(shapes):
     return result
 
 
-def map_line(member, encoding, vector_name):
+def map_line(member, encoding, vector_name, raw=None):
     """The pdfTeX map line of one raw font: the TeX name, the PostScript name
     and re-encoding (for dvips), the encoding file and the font file, so that
-    pdfTeX embeds the font re-encoded."""
-    raw, enc, font = raw_font_name(member, encoding), f"{tex_font_name(member, encoding)}.enc", font_file_name(member)
+    pdfTeX embeds the font re-encoded. raw names a copy of the raw TFM."""
+    enc, font = f"{tex_font_name(member, encoding)}.enc", font_file_name(member)
+    raw = raw or raw_font_name(member, encoding)
     if member.kind == "truetype":
         return f"{raw} <{enc} <{font}"
     ps_name = postscript_name(member)
@@ -113,11 +115,14 @@ def map_line(member, encoding, vector_name):
     return f'{raw} {ps_name} " {vector_name} ReEncodeFont " <{enc} <{font}'
 
 
-def map_text(family, encodings, vector_names):
+def map_text(family, encodings, vector_names, copies=None):
+    """The map file: a line per raw font, each copy of a raw TFM (copies:
+    (member base, encoding) -> names) after its raw font's line."""
     lines = [f"% {family.name}.map: {shown_text(family.display)}, written by {PROGRAM}."]
     for member in sorted(family.members, key=lambda m: shape_order((m.series, m.shape)) + (m.base,)):
         for encoding in encodings:
-            lines.append(map_line(member, encoding, vector_names[(member.base, encoding)]))
+            for raw in [None, *(copies or {}).get((member.base, encoding), ())]:
+                lines.append(map_line(member, encoding, vector_names[(member.base, encoding)], raw))
     return "\n".join(lines) + "\n"
 
 
@@ -155,7 +160,9 @@ def sty_text(family, encodings, ts1_number=None):
     """The package that selects the family: as the roman default, or with the
     option sf or tt as the sans-serif or typewriter default. It also loads the
     family's map file in pdfTeX and LuaTeX, replacing the same entries of an
-    enabled map, so no updmap run is needed for PDF output."""
+    enabled map, so no updmap run is needed for PDF output, and turns on the
+    ToUnicode maps that the .fd files give the text of (not with the option
+    notounicode)."""
     name = family.name
     display = shown_text(family.display)
     # The package's own macros are named through \csname, so that a family
@@ -163,6 +170,7 @@ def sty_text(family, encodings, ts1_number=None):
     # command for documents is made of letters and defined only when free
     # (a family named rm must not replace \rmfamily).
     command = f"{command_letters(name)}family"
+    tounicode_before, tounicode_after = tounicode_sty_lines(name)
     lines = [
         f"%% {name}.sty: {display} ({', '.join(encodings)}), written by {PROGRAM}.",
         "\\NeedsTeXFormat{LaTeX2e}",
@@ -171,7 +179,9 @@ def sty_text(family, encodings, ts1_number=None):
         f"\\DeclareOption{{rm}}{{\\@namedef{{{name}@role}}{{rm}}}}",
         f"\\DeclareOption{{sf}}{{\\@namedef{{{name}@role}}{{sf}}}}",
         f"\\DeclareOption{{tt}}{{\\@namedef{{{name}@role}}{{tt}}}}",
+        *tounicode_before,
         "\\ProcessOptions\\relax",
+        *tounicode_after,
         f"\\expandafter\\renewcommand\\csname\\@nameuse{{{name}@role}}default\\endcsname{{{name}}}",
         f"\\@ifundefined{{{command}}}{{\\@namedef{{{command}}}{{\\fontfamily{{{name}}}\\selectfont}}}}"
         f"{{\\PackageWarningNoLine{{{name}}}{{\\string\\{command}\\space is defined already and is left as it is}}}}",

@@ -29,22 +29,54 @@ except ImportError:  # the glyph list only orders the texts; without it, slot or
 SAFE_NAME = re.compile(r"[A-Za-z0-9._-]+")
 
 
-# Slots whose code point is a private one of ours: T1's \SS, drawn as two S.
-PRIVATE_TEXT = {0xE053: "SS"}
+# The private-use code points of the encoding tables that stand for text:
+# T1's \SS, drawn as two S, and Adobe's cyrbreve, a breve. Any other one
+# (the Cyrillic accents U+F6D5 and U+F6D6, T2D's U+E054) stands for nothing
+# a reader could copy: its slot gives no text.
+PRIVATE_TEXT = {0xE053: "SS", 0xF6D4: "\u02D8"}
+
+
+def _private(code):
+    return 0xE000 <= code <= 0xF8FF or code >= 0xF0000
+
+
+def _typed_form(code):
+    """A Greek vowel with oxia (U+1F71) as the same letter with tonos
+    (U+03AC), which it is canonically and which Greek keyboards type."""
+    if 0x1F00 <= code <= 0x1FFF:
+        composed = unicodedata.normalize("NFC", chr(code))
+        if len(composed) == 1 and len(unicodedata.normalize("NFD", composed)) > 1 and ord(composed) < 0x1F00:
+            return composed
+    return chr(code)
 
 
 def slot_text(code_points):
     """The characters a slot stands for, as a reader copies them: ligatures
-    spelled out (U+FB01 -> "fi", U+FB03 -> "ffi"), T1's \\SS as "SS"."""
+    spelled out (U+FB01 -> "fi", U+FB03 -> "ffi"), T1's \\SS as "SS", a
+    Greek vowel with oxia as the one with tonos; None where a private-use
+    code point stands for no text."""
     text = []
     for code in code_points:
         if code in PRIVATE_TEXT:
             text.append(PRIVATE_TEXT[code])
+        elif _private(code):
+            return None
         elif 0xFB00 <= code <= 0xFB06:
             text.append(unicodedata.normalize("NFKD", chr(code)))
         else:
-            text.append(chr(code))
+            text.append(_typed_form(code))
     return "".join(text)
+
+
+def slot_texts(codes):
+    """slot -> text of the slots of an encoding table (slot -> code point)
+    that stand for text."""
+    texts = {}
+    for slot, code in codes.items():
+        text = slot_text([code])
+        if text:
+            texts[slot] = text
+    return texts
 
 
 def utf16_hex(text):
@@ -175,3 +207,61 @@ def assign_raw_fonts(slot_glyph, slot_text):
         glyph, text = slot_glyph[slot], slot_text.get(slot)
         raw_font_of_slot[slot] = ordered[glyph].index(text) if glyph in ordered and text is not None else 0
     return RawFontPlan(raw_font_of_slot, per_raw_font)
+
+
+def raw_font_plan(vector, texts):
+    """The RawFontPlan of a font in an encoding: vector, the 256 glyph
+    names of its encoding file (None or .notdef where empty); texts, slot ->
+    text of the encoding."""
+    slot_glyph = {slot: glyph for slot, glyph in enumerate(vector) if glyph not in (None, ".notdef")}
+    return assign_raw_fonts(slot_glyph, texts)
+
+
+def copy_names(raw, count):
+    """The names of the copies of the raw TFM `raw` that make `count` raw
+    fonts in all: raw1, raw2, ..."""
+    return [f"{raw}{index}" for index in range(1, count)]
+
+
+def raw_font_count(rows, codes, texts):
+    """How many raw fonts a font needs in an encoding, from slotwright's
+    report alone (a dry run, which writes no encoding file): rows, slot ->
+    SlotRow of the slots its own glyphs do not fill; codes and texts, the
+    encoding's slot -> code point and slot -> text. A look-alike is the
+    font's glyph of the code point it stands for, the one that fills the
+    slot of that code point where the encoding has one."""
+    own = {code: slot for slot, code in codes.items() if slot not in rows}
+    texts_of = {}
+    for slot, text in texts.items():
+        row = rows.get(slot)
+        if row is None:
+            key = ("own", codes[slot])
+        elif row.source == "lookalike":
+            key = ("own", row.glyph_code) if row.glyph_code in own else ("glyph", row.glyph)
+        else:
+            continue
+        found = texts_of.setdefault(key, [])
+        if text not in found:
+            found.append(text)
+    return max((len(found) for found in texts_of.values()), default=1)
+
+
+def fd_block(raw_fonts):
+    """The lines of an .fd file for its raw fonts, (raw TFM name, {glyph:
+    text}) each, without \\pdfgentounicode, which the package sets."""
+    return tounicode_block(raw_fonts, gentounicode=False)
+
+
+# The package option that leaves \pdfgentounicode as the document has it.
+NO_TOUNICODE_OPTION = "notounicode"
+
+
+def sty_lines(name):
+    """The package's lines that turn ToUnicode maps on unless it is loaded
+    with the option notounicode; before \\ProcessOptions, then after it."""
+    flag = f"{name}@{NO_TOUNICODE_OPTION}"
+    before = [f"\\DeclareOption{{{NO_TOUNICODE_OPTION}}}{{\\@namedef{{{flag}}}{{}}}}"]
+    # In a group: \csname leaves an engine's missing primitive \relax only there.
+    after = ([f"\\@ifundefined{{{flag}}}{{\\begingroup"] + GENTOUNICODE.rstrip("\n").split("\n")
+             + ["\\endgroup}{}"])
+    return before, after
