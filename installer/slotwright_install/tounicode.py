@@ -156,7 +156,10 @@ def tounicode_block(raw_fonts, gentounicode=True):
             elif hex_text is None:
                 reason = "no text a ToUnicode map can hold"
             else:
-                lines.append(f"\\SlotwrightToUnicode{{tfm:{raw}/{glyph}}}{{{hex_text}}}%\n")
+                # LaTeX reads an .fd file with spaces ignored: \\space keeps
+                # the code units of a sequence apart.
+                units = hex_text.replace(" ", "\\space ")
+                lines.append(f"\\SlotwrightToUnicode{{tfm:{raw}/{glyph}}}{{{units}}}%\n")
                 continue
             skipped.append(Skipped(raw, glyph, reason))
     tex = BLOCK_START + (GENTOUNICODE if gentounicode else "") + "".join(lines) + BLOCK_END

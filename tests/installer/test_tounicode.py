@@ -63,9 +63,10 @@ class BlockTest(unittest.TestCase):
         texts.update({name: "A" for name in hostile})
         block = tounicode.tounicode_block([("rawfont", texts)])
         lines = re.findall(r"^\\SlotwrightToUnicode\{tfm:([^/]*)/(.*)\}\{(.*)\}%$", block.tex, re.MULTILINE)
-        self.assertEqual(lines, [("rawfont", "A", "0041"), ("rawfont", "fi", "0066 0069"),
-                                 ("rawfont", "germandbls.sc", "0053 0053"), ("rawfont", "uni0041_alt", "0041"),
-                                 ("rawfont", "f-f", "0066 0066"), ("rawfont", "u1D400", "D835 DC00")])
+        # The units of a sequence apart by \space, as LaTeX reads an .fd file with spaces ignored.
+        self.assertEqual(lines, [("rawfont", "A", "0041"), ("rawfont", "fi", "0066\\space 0069"),
+                                 ("rawfont", "germandbls.sc", "0053\\space 0053"), ("rawfont", "uni0041_alt", "0041"),
+                                 ("rawfont", "f-f", "0066\\space 0066"), ("rawfont", "u1D400", "D835\\space DC00")])
         reasons = {s.glyph: s.reason for s in block.skipped}
         self.assertEqual(reasons[".notdef"], "an empty slot")
         self.assertEqual(reasons["lone"], "no text a ToUnicode map can hold")
