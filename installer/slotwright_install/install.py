@@ -69,7 +69,7 @@ from .status import (
 )
 from .maps import kpsewhich_variable, system_directories, user_config_exists, user_mode_in_use
 from .texfont import TexFontError, make_tex_font, t1_built_slots
-from .tounicode import copy_names, fd_block, raw_font_count, raw_font_plan, slot_texts
+from .tounicode import copy_names, fd_block, raw_font_count, raw_font_plan, read_glyph_list, slot_texts
 from .tools import missing_programs, run_tool
 from .tree import (
     INTERRUPTING_SIGNALS,
@@ -154,6 +154,7 @@ class Installer:
         self.parents = None         # the TDS directories its installs made
         self.slot_texts = None      # encoding -> {slot: the text it stands for}
         self.copies = None          # (member base, encoding) -> the copies of its raw TFM
+        self.generic_texts = None   # glyph name -> the text pdfTeX reads of it in every font
 
     def run(self):
         options = self.options
@@ -324,6 +325,7 @@ class Installer:
 
         self.check_names(family, encodings, tree_root, work)
         self.slot_texts = {encoding: slot_texts(slot_codes(slotwright, encoding, work)) for encoding in encodings}
+        self.generic_texts = self.glyph_list()
 
         vectors, vector_names, filled, dropped = {}, {}, {}, {}
         directories = {key: tree / value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
@@ -651,13 +653,24 @@ class Installer:
                     copies[(member.base, encoding)] = names
         return copies
 
+    def glyph_list(self):
+        """What pdfTeX knows of glyph names in every LaTeX document: the
+        lines of glyphtounicode.tex, where kpsewhich finds it."""
+        path = self.kpsewhich("glyphtounicode.tex")
+        if not isinstance(path, bytes):
+            return {}
+        try:
+            return read_glyph_list(Path(os.fsdecode(path)).read_text(encoding="latin-1"))
+        except OSError:
+            return {}
+
     def raw_font_plans(self, family, encodings, vectors):
         """The RawFontPlan of each font in each encoding, as make_font makes
         its fonts, and the names of the copies of the raw TFMs."""
         plans, copies = {}, {}
         for member in family.members:
             for encoding in encodings:
-                plan = raw_font_plan(vectors[(member.base, encoding)], self.slot_texts[encoding])
+                plan = raw_font_plan(vectors[(member.base, encoding)], self.slot_texts[encoding], self.generic_texts)
                 plans[(member.base, encoding)] = plan
                 names = copy_names(raw_font_name(member, encoding), len(plan.texts))
                 if names:
@@ -700,7 +713,7 @@ class Installer:
         except encfile.EncodingFileError as error:
             raise InstallError(SLOTWRIGHT_FAILED, f"{name}.enc cannot be read: {error}") from None
         built = t1_built_slots(vector, metrics) if encoding == "T1" else {}
-        plan = raw_font_plan(vector.slots, self.slot_texts[encoding])
+        plan = raw_font_plan(vector.slots, self.slot_texts[encoding], self.generic_texts)
         copies = copy_names(raw, len(plan.texts))
         try:
             font = make_tex_font(metrics, vector, raw, built, copies=copies, raw_font_of_slot=plan.raw_font_of_slot)

@@ -182,12 +182,72 @@ def _own_text(glyph, texts):
     return texts[0]
 
 
-def assign_raw_fonts(slot_glyph, slot_text):
+# The most raw fonts an encoding of one font is given; a text that would
+# need more is left to pdfTeX's reading of the glyph name.
+MAX_RAW_FONTS = 16
+
+
+def glyph_parts(glyph):
+    """The names pdfTeX looks a glyph name up by: what precedes the first
+    dot, in parts at each underscore (f_f_i: f, f, i), the text being
+    that of the parts in a row."""
+    return glyph.split(".", 1)[0].split("_")
+
+
+def _uni_text(name):
+    """The text pdfTeX reads from a uniXXXX or uXXXX[XX] name."""
+    if re.fullmatch(r"uni(?:[0-9A-F]{4})+", name):
+        codes = [int(name[i:i + 4], 16) for i in range(3, len(name), 4)]
+    elif re.fullmatch(r"u[0-9A-F]{4,6}", name):
+        codes = [int(name[1:], 16)]
+    else:
+        return None
+    if any(0xD800 <= c <= 0xDFFF or c > 0x10FFFF for c in codes):
+        return None
+    return "".join(chr(c) for c in codes)
+
+
+def _value(table, part, generic):
+    if part in table:
+        return table[part]
+    if part in generic:
+        return generic[part]
+    return _uni_text(part) or ""
+
+
+def _reads(table, parts, generic):
+    return "".join(_value(table, part, generic) for part in parts)
+
+
+def _place(table, wanted, parts, text, generic):
+    """Gives table (name -> text of one raw font) what makes the glyph of
+    these parts read as text, keeping what the glyphs placed before read
+    (wanted: [(parts, text)]); False where it cannot."""
+    # A name of one part gets its line even where pdfTeX could read it.
+    if _reads(table, parts, generic) == text and (len(parts) > 1 or parts[0] in table):
+        wanted.append((parts, text))
+        return True
+    first, rest = parts[0], _reads(table, parts[1:], generic)
+    if not first or first in table or not text.endswith(rest) or len(rest) >= len(text):
+        return False
+    table[first] = text[:len(text) - len(rest)]
+    if all(_reads(table, p, generic) == t for p, t in wanted):
+        wanted.append((parts, text))
+        return True
+    del table[first]
+    return False
+
+
+def assign_raw_fonts(slot_glyph, slot_text, generic=None):
     """The raw font of each slot and the texts of each raw font, for an
     encoding whose slots hold the glyphs given and stand for the texts
-    given. A glyph keeps its own text in raw font 0; its k-th further text
-    goes to raw font k, so an encoding needs one raw font more than the
-    most characters any glyph stands for, less one."""
+    given. pdfTeX looks a glyph up in one raw font by the parts of its
+    name (glyph_parts), so the texts of a raw font are by those names: a
+    glyph keeps its own text in raw font 0 where it can, and each further
+    text a glyph stands for, or a text its parts cannot be given beside
+    those of other glyphs, goes to the first raw font where it fits.
+    generic: name -> text that pdfTeX knows of every font (glyphtounicode.tex)."""
+    generic = generic or {}
     texts_of_glyph = {}
     for slot in sorted(slot_glyph):
         text = slot_text.get(slot)
@@ -196,28 +256,50 @@ def assign_raw_fonts(slot_glyph, slot_text):
         texts = texts_of_glyph.setdefault(slot_glyph[slot], [])
         if text not in texts:
             texts.append(text)
-    ordered = {}
+    tables, wanted, placed = [{}], [[]], {}
     for glyph, texts in texts_of_glyph.items():
         own = _own_text(glyph, texts)
-        ordered[glyph] = [own] + [t for t in texts if t != own]
-    count = max((len(t) for t in ordered.values()), default=1)
-    per_raw_font = [{} for _ in range(count)]
-    for glyph, texts in ordered.items():
-        for index, text in enumerate(texts):
-            per_raw_font[index][glyph] = text
+        for text in [own] + [t for t in texts if t != own]:
+            parts = glyph_parts(glyph)
+            for index in range(MAX_RAW_FONTS):
+                if index == len(tables):
+                    tables.append({})
+                    wanted.append([])
+                if (glyph, index) in placed.values():
+                    continue
+                if _place(tables[index], wanted[index], parts, text, generic):
+                    placed[(glyph, text)] = (glyph, index)
+                    break
+    while len(tables) > 1 and not tables[-1] and not wanted[-1]:
+        tables.pop()
+        wanted.pop()
     raw_font_of_slot = {}
     for slot in sorted(slot_glyph):
         glyph, text = slot_glyph[slot], slot_text.get(slot)
-        raw_font_of_slot[slot] = ordered[glyph].index(text) if glyph in ordered and text is not None else 0
-    return RawFontPlan(raw_font_of_slot, per_raw_font)
+        raw_font_of_slot[slot] = placed.get((glyph, text), (None, 0))[1]
+    # A raw font that only reads right without lines of its own still counts.
+    count = max([0] + [index for _, index in placed.values()]) + 1
+    return RawFontPlan(raw_font_of_slot, (tables + [{}] * count)[:count])
 
 
-def raw_font_plan(vector, texts):
+def raw_font_plan(vector, texts, generic=None):
     """The RawFontPlan of a font in an encoding: vector, the 256 glyph
     names of its encoding file (None or .notdef where empty); texts, slot ->
-    text of the encoding."""
+    text of the encoding; generic as for assign_raw_fonts."""
     slot_glyph = {slot: glyph for slot, glyph in enumerate(vector) if glyph not in (None, ".notdef")}
-    return assign_raw_fonts(slot_glyph, texts)
+    return assign_raw_fonts(slot_glyph, texts, generic)
+
+
+def read_glyph_list(text):
+    """name -> text of the \\pdfglyphtounicode lines of a file such as
+    glyphtounicode.tex, which LaTeX loads for every document."""
+    found = {}
+    for name, units in re.findall(r"\\pdfglyphtounicode\{([^{}]+)\}\{([0-9A-Fa-f ]+)\}", text):
+        try:
+            found[name] = b"".join(bytes.fromhex(f"{int(u, 16):04X}") for u in units.split()).decode("utf-16-be")
+        except (ValueError, UnicodeDecodeError):
+            continue
+    return found
 
 
 def copy_names(raw, count):
