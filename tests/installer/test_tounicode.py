@@ -253,3 +253,67 @@ class EnginesTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class GlyphPartsTest(unittest.TestCase):
+    """pdfTeX reads a glyph name before its first dot, in parts at each
+    underscore: the texts are given to the parts, a raw font more where
+    two glyphs' parts would clash."""
+
+    def test_parts_and_clashes(self):
+        e, ereversed = "\u0435", "\u044D"
+        cases = [
+            # (what, slot -> glyph, slot -> text, generic, raw font per slot, texts per raw font)
+            ("a part that is another glyph's name", {0xE5: "est", 0xFD: "est_obratnyj"}, {0xE5: e, 0xFD: ereversed},
+             {}, {0xE5: 0, 0xFD: 1}, [{"est": e}, {"est": ereversed}]),
+            ("parts pdfTeX knows already", {0x1C: "f_i", 0x66: "f", 0x69: "i"}, {0x1C: "fi", 0x66: "f", 0x69: "i"},
+             {"f": "f", "i": "i"}, {0x1C: 0, 0x66: 0, 0x69: 0}, [{"f": "f", "i": "i"}]),
+            ("the text before the known part", {0x1C: "ff_i"}, {0x1C: "ffi"}, {"i": "i"},
+             {0x1C: 0}, [{"ff": "ff"}]),
+            ("a suffix after the dot", {0x41: "A", 0x61: "A.sc"}, {0x41: "A", 0x61: "a"}, {},
+             {0x41: 0, 0x61: 1}, [{"A": "A"}, {"A": "a"}]),
+        ]
+        for what, slot_glyph, slot_text, generic, raw_of_slot, texts in cases:
+            with self.subTest(what):
+                plan = tounicode.assign_raw_fonts(slot_glyph, slot_text, generic)
+                self.assertEqual(plan.raw_font_of_slot, raw_of_slot)
+                self.assertEqual(plan.texts, texts)
+
+    def test_glyph_list(self):
+        text = "\\pdfglyphtounicode{A}{0041}\n\\pdfglyphtounicode{ffi}{0066 0066 0069}\n" \
+               "\\pdfglyphtounicode{u1D400}{D835 DC00}\n\\pdfglyphtounicode{bad}{D800}\n"
+        self.assertEqual(tounicode.read_glyph_list(text), {"A": "A", "ffi": "ffi", "u1D400": "\U0001D400"})
+
+
+class DryRunCountTest(unittest.TestCase):
+    def test_raw_fonts_from_the_report(self):
+        from slotwright_install.program import SlotRow
+        codes = {0x41: 0x41, 0xC0: 0x410, 0x33: 0x33, 0xC7: 0x417, 0xC1: 0x411, 0x0E: 0x2329}
+        texts = {slot: chr(code) for slot, code in codes.items()}
+        cases = [
+            ("own glyphs only", {}, 1),
+            ("Cyrillic A on the glyph of A", {0xC0: SlotRow(0x410, "lookalike", "A", 0x41)}, 2),
+            ("a look-alike whose code point has no slot here",
+             {0x0E: SlotRow(0x2329, "lookalike", "guilsinglleft", 0x2039)}, 1),
+            ("an empty slot", {0xC1: SlotRow(0x411, "missing")}, 1),
+        ]
+        for what, rows, count in cases:
+            with self.subTest(what):
+                self.assertEqual(tounicode.raw_font_count(rows, codes, texts), count)
+
+
+class SlotRowsTest(unittest.TestCase):
+    HEADER = "encoding\tslots\tfont\tlookalike\tempty\nT2A\t256\t1\t1\t254\nslot\tcode\tname\tsource\tglyph\tglyph_code\n"
+
+    def test_rows_and_refusals(self):
+        from slotwright_install.program import parse_slot_rows
+        rows = parse_slot_rows(self.HEADER + "0xC0\tU+0410\tuni0410\tlookalike\tA\tU+0041\n0x01\tU+00B4\tacute\tmissing\t\t\n")
+        self.assertEqual((rows[0xC0].code, rows[0xC0].glyph, rows[0xC0].glyph_code), (0x410, "A", 0x41))
+        self.assertEqual((rows[0x01].source, rows[0x01].glyph), ("missing", None))
+        for bad in ("0xC0\tU+0410\tuni0410\tlookalike\t\tU+0041\n", "0xC0\tU+110000\tx\tmissing\t\t\n",
+                    "0x1\tU+0041\tA\tmissing\t\t\n", "0xC0\tU+0410\tuni0410\tfont\tA\tU+0041\n",
+                    "0x01\tU+00B4\tacute\tmissing\t\t\n0x01\tU+00B4\tacute\tmissing\t\t\n", "0x01\tU+00B4\n"):
+            with self.subTest(bad=bad), self.assertRaises(ValueError):
+                parse_slot_rows(self.HEADER + bad)
+        with self.assertRaises(ValueError):
+            parse_slot_rows("encoding\tslots\n")
