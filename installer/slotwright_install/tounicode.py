@@ -111,13 +111,14 @@ class ToUnicodeBlock:
 
 # Chooses the engine's command once; the definition is local to the group,
 # the lines themselves are global in both engines. \csname keeps it free of
-# e-TeX and leaves nothing defined after the group.
+# e-TeX and leaves nothing defined after the group. No line ends in a
+# comment: LaTeX reads an .fd file with spaces and line ends ignored.
 BLOCK_START = r"""\begingroup
 \expandafter\ifx\csname pdfglyphtounicode\endcsname\relax
   \expandafter\ifx\csname pdfextension\endcsname\relax
-    \def\SlotwrightToUnicode#1#2{}%
+    \def\SlotwrightToUnicode#1#2{}
   \else
-    \def\SlotwrightToUnicode{\pdfextension glyphtounicode}%
+    \def\SlotwrightToUnicode{\pdfextension glyphtounicode}
   \fi
 \else
   \let\SlotwrightToUnicode\pdfglyphtounicode
@@ -159,7 +160,7 @@ def tounicode_block(raw_fonts, gentounicode=True):
                 # LaTeX reads an .fd file with spaces ignored: \\space keeps
                 # the code units of a sequence apart.
                 units = hex_text.replace(" ", "\\space ")
-                lines.append(f"\\SlotwrightToUnicode{{tfm:{raw}/{glyph}}}{{{units}}}%\n")
+                lines.append(f"\\SlotwrightToUnicode{{tfm:{raw}/{glyph}}}{{{units}}}\n")
                 continue
             skipped.append(Skipped(raw, glyph, reason))
     tex = BLOCK_START + (GENTOUNICODE if gentounicode else "") + "".join(lines) + BLOCK_END
@@ -346,7 +347,7 @@ def sty_lines(name):
     with the option notounicode; before \\ProcessOptions, then after it."""
     flag = f"{name}@{NO_TOUNICODE_OPTION}"
     before = [f"\\DeclareOption{{{NO_TOUNICODE_OPTION}}}{{\\@namedef{{{flag}}}{{}}}}"]
-    # In a group: \csname leaves an engine's missing primitive \relax only there.
-    after = ([f"\\@ifundefined{{{flag}}}{{\\begingroup"] + GENTOUNICODE.rstrip("\n").split("\n")
-             + ["\\endgroup}{}"])
+    # In a group: \csname leaves a name it does not know \relax only there.
+    after = ([f"\\begingroup\\expandafter\\ifx\\csname {flag}\\endcsname\\relax"]
+             + GENTOUNICODE.rstrip("\n").split("\n") + ["\\fi\\endgroup"])
     return before, after

@@ -62,7 +62,7 @@ class BlockTest(unittest.TestCase):
         hostile = ["a b", "a}b", "a{b", "a\\b", "%", "#", "a/b", "é", "", "tab\t", "x~", "a^^5c"]
         texts.update({name: "A" for name in hostile})
         block = tounicode.tounicode_block([("rawfont", texts)])
-        lines = re.findall(r"^\\SlotwrightToUnicode\{tfm:([^/]*)/(.*)\}\{(.*)\}%$", block.tex, re.MULTILINE)
+        lines = re.findall(r"^\\SlotwrightToUnicode\{tfm:([^/]*)/(.*)\}\{(.*)\}$", block.tex, re.MULTILINE)
         # The units of a sequence apart by \space, as LaTeX reads an .fd file with spaces ignored.
         self.assertEqual(lines, [("rawfont", "A", "0041"), ("rawfont", "fi", "0066\\space 0069"),
                                  ("rawfont", "germandbls.sc", "0053\\space 0053"), ("rawfont", "uni0041_alt", "0041"),

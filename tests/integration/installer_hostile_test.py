@@ -269,8 +269,10 @@ def check_generated(failures, case, tree, nfss, proof_tex, reference):
                            f"does not: {sorted(foreign)}")
     map_lines = [l for l in files[-1].read_text(errors="replace").splitlines() if not l.startswith("%")] \
         if files[-1].is_file() else []
-    failures.check(len(map_lines) == 1 and re.fullmatch(r"[A-Za-z0-9-]+-t1-raw <[A-Za-z0-9-]+-t1\.enc "
-                                                        r"<[A-Za-z0-9-]+\.(ttf|pfb)", map_lines[0]),
+    # The raw font's line, then one for each copy of its raw TFM (raw1, ...).
+    failures.check(map_lines and all(re.fullmatch(rf"[A-Za-z0-9-]+-t1-raw{'' if i == 0 else i} <[A-Za-z0-9-]+-t1\.enc "
+                                                  r"<[A-Za-z0-9-]+\.(ttf|pfb)", line)
+                                     for i, line in enumerate(map_lines)),
                    f"{case.name}: the map's lines are {map_lines}")
     return {path.suffix if path != proof_tex else "proof": control_words(path.read_text(errors="replace"))
             for path in files + ([proof_tex] if proof_tex else []) if path.is_file()}

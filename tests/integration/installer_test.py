@@ -356,9 +356,18 @@ def check_family(failures, installer, key, work, proof=True):
     fds = sorted(f for f in files if f.endswith(".fd"))
     failures.check(fds == sorted(f"tex/latex/{family.name}/{e.lower()}{family.name}.fd" for e in encodings),
                    f".fd files {fds}")
-    counts = {suffix: sum(f.endswith(suffix) for f in files) for suffix in (".enc", ".vf", ".tfm")}
+    # A glyph that stands for two characters in an encoding is set from a
+    # copy of the raw TFM (NAME-raw1.tfm, ...), the same bytes, with a map line.
+    copies = [f for f in files if re.search(r"-raw\d+\.tfm$", f)]
+    counts = {suffix: sum(f.endswith(suffix) and f not in copies for f in files) for suffix in (".enc", ".vf", ".tfm")}
     failures.check(counts == {".enc": members * len(encodings), ".vf": members * len(encodings),
                               ".tfm": 2 * members * len(encodings)}, f"file counts {counts}")
+    map_text = (tree / f"fonts/map/pdftex/{family.name}/{family.name}.map").read_text(errors="replace")
+    for copy in copies:
+        raw = tree / re.sub(r"-raw\d+\.tfm$", "-raw.tfm", copy)
+        failures.check(raw.is_file() and raw.read_bytes() == (tree / copy).read_bytes()
+                       and re.search(rf"^{re.escape(Path(copy).stem)} ", map_text, re.MULTILINE),
+                       f"{copy} is not a copy of {raw.name} with a map line")
 
     check_tex_readers(failures, tree, family)
 
