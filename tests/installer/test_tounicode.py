@@ -317,3 +317,37 @@ class SlotRowsTest(unittest.TestCase):
                 parse_slot_rows(self.HEADER + bad)
         with self.assertRaises(ValueError):
             parse_slot_rows("encoding\tslots\n")
+
+
+@unittest.skipUnless(have("tftopl", "vftovp"), "TeX's font tools are missing: install texlive-binaries")
+class CopiesTest(unittest.TestCase):
+    """The virtual font of an encoding whose Cyrillic A is the glyph A:
+    the copy of the raw TFM is font 1, that slot is set from it, and the
+    font's kerns hold across the copies (Cyrillic A then V as A then V)."""
+
+    def test_the_copy_is_font_one_and_kerns_hold_across(self):
+        from test_tfm import TexReaders
+        from slotwright_install import enc
+        from slotwright_install.texfont import FontMetrics, GlyphMetrics, make_tex_font
+        slots = [None] * 256
+        slots[0x41], slots[0x56], slots[0xC0] = "A", "V", "A"
+        vector = enc.EncodingFile("Cyr", slots)
+        metrics = FontMetrics("Copies", 1000, {"A": GlyphMetrics(600, 700), "V": GlyphMetrics(650, 700)},
+                              {("A", "V"): -80, ("V", "A"): -60})
+        plan = tounicode.raw_font_plan(slots, {0x41: "A", 0x56: "V", 0xC0: "\u0410"})
+        copies = tounicode.copy_names("cyrraw", len(plan.texts))
+        self.assertEqual(copies, ["cyrraw1"])
+        font = make_tex_font(metrics, vector, "cyrraw", copies=copies, raw_font_of_slot=plan.raw_font_of_slot)
+        with tempfile.TemporaryDirectory() as d:
+            for name in ["cyrraw"] + copies:
+                Path(d, f"{name}.tfm").write_bytes(font.raw_tfm)
+            Path(d, "cyr.tfm").write_bytes(font.tfm)
+            Path(d, "cyr.vf").write_bytes(font.vf)
+            pl = TexReaders(self, Path(d)).vftovp("cyr")
+        self.assertEqual(pl.fonts[1]["FONTNAME"], ["cyrraw1"])
+        self.assertEqual(pl.maps[0xC0], [("SELECTFONT", "D", "1"), ("SETCHAR", "O", "300")])
+        self.assertEqual(pl.maps[0x41], [("SETCHAR", "C", "A")])
+        kerns = pl.kerns()
+        for pair, value in (((0x41, 0x56), -0.08), ((0xC0, 0x56), -0.08), ((0x56, 0xC0), -0.06), ((0x56, 0x41), -0.06)):
+            self.assertAlmostEqual(kerns[pair], value, delta=1e-6, msg=pair)
+        self.assertEqual(len(kerns), 4)
