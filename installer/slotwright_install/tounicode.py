@@ -4,7 +4,9 @@ pdfTeX makes a font's ToUnicode map from its glyph names unless told
 otherwise: \\pdfglyphtounicode{tfm:RAW/GLYPH}{HEX} gives the text of GLYPH
 in the raw font RAW alone (the TFM named in the first field of the map
 line), HEX being the text's UTF-16 code units, a ligature spelled out
-(fi -> 0066 0069). LuaTeX has the same as \\pdfextension glyphtounicode.
+(fi -> 0066 0069). LuaTeX takes the same lines as \\pdfextension
+glyphtounicode, but its ToUnicode maps (one per encoding file) look glyph
+names up without the raw font: there the lines have no effect.
 
 One glyph has one text in one raw font. A glyph that must stand for several
 characters in one encoding (Latin A also filling the slot of Cyrillic A;
