@@ -225,18 +225,21 @@ def _reads(table, parts, generic):
 def _place(table, wanted, parts, text, generic):
     """Gives table (name -> text of one raw font) what makes the glyph of
     these parts read as text, keeping what the glyphs placed before read
-    (wanted: [(parts, text)]); False where it cannot."""
+    (wanted: part name -> [(parts, text)] of those glyphs); False where it
+    cannot."""
+    def keep():
+        for part in dict.fromkeys(parts):
+            wanted.setdefault(part, []).append((parts, text))
+        return True
     # A name of one part gets its line even where pdfTeX could read it.
     if _reads(table, parts, generic) == text and (len(parts) > 1 or parts[0] in table):
-        wanted.append((parts, text))
-        return True
+        return keep()
     first, rest = parts[0], _reads(table, parts[1:], generic)
     if not first or first in table or not text.endswith(rest) or len(rest) >= len(text):
         return False
     table[first] = text[:len(text) - len(rest)]
-    if all(_reads(table, p, generic) == t for p, t in wanted):
-        wanted.append((parts, text))
-        return True
+    if all(_reads(table, p, generic) == t for p, t in wanted.get(first, ())):
+        return keep()
     del table[first]
     return False
 
@@ -259,7 +262,7 @@ def assign_raw_fonts(slot_glyph, slot_text, generic=None):
         texts = texts_of_glyph.setdefault(slot_glyph[slot], [])
         if text not in texts:
             texts.append(text)
-    tables, wanted, placed = [{}], [[]], {}
+    tables, wanted, placed, used = [{}], [{}], {}, set()
     for glyph, texts in texts_of_glyph.items():
         own = _own_text(glyph, texts)
         for text in [own] + [t for t in texts if t != own]:
@@ -267,11 +270,12 @@ def assign_raw_fonts(slot_glyph, slot_text, generic=None):
             for index in range(MAX_RAW_FONTS):
                 if index == len(tables):
                     tables.append({})
-                    wanted.append([])
-                if (glyph, index) in placed.values():
+                    wanted.append({})
+                if (glyph, index) in used:
                     continue
                 if _place(tables[index], wanted[index], parts, text, generic):
                     placed[(glyph, text)] = (glyph, index)
+                    used.add((glyph, index))
                     break
     while len(tables) > 1 and not tables[-1] and not wanted[-1]:
         tables.pop()
