@@ -39,15 +39,7 @@ from .names import (
     same_font_file,
     tex_font_name,
 )
-from .program import (
-    coverage_report,
-    encoding_vector,
-    find_slotwright,
-    glyph_order,
-    slot_codes,
-    slot_rows,
-    supported_encodings,
-)
+from .program import coverage_report, encoding_vector, find_slotwright, glyph_order, supported_encodings
 from .proof import proof_text
 from .status import (
     OUT_OF_RESOURCES,
@@ -69,7 +61,7 @@ from .status import (
 )
 from .maps import kpsewhich_variable, system_directories, user_config_exists, user_mode_in_use
 from .texfont import TexFontError, make_tex_font, t1_built_slots
-from .tounicode import copy_names, fd_block, raw_font_count, raw_font_plan, read_glyph_list, slot_texts
+from . import slottext
 from .tools import missing_programs, run_tool
 from .tree import (
     INTERRUPTING_SIGNALS,
@@ -257,7 +249,7 @@ class Installer:
         check_postscript_names(family)
         coverage = self.coverage(slotwright, family, None, required=options.encodings is None)
         encodings = self.choose(coverage, known, family)
-        copies = self.planned_copies(slotwright, family, encodings)
+        copies = slottext.planned_copies(slotwright, family, encodings)
         self.check_names(family, encodings, tree_root, None, Path("/"), copies)
         files = planned_files(family, encodings, copies)
         old = read_old_install(tree_root, family.name) if tree_root.is_dir() else OldInstall()
@@ -324,8 +316,8 @@ class Installer:
         encodings = self.choose(coverage, known, family)
 
         self.check_names(family, encodings, tree_root, work)
-        self.slot_texts = {encoding: slot_texts(slot_codes(slotwright, encoding, work)) for encoding in encodings}
-        self.generic_texts = self.glyph_list()
+        self.slot_texts = slottext.encoding_texts(slotwright, encodings, work)
+        self.generic_texts = slottext.glyph_list(self.kpsewhich("glyphtounicode.tex"))
 
         vectors, vector_names, filled, dropped = {}, {}, {}, {}
         directories = {key: tree / value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
@@ -339,13 +331,15 @@ class Installer:
         if ts1:
             say(f"  TS1: the fonts lack symbols of LaTeX's TS1 sub-encoding {ts1}; LaTeX takes the symbols of "
                 f"sub-encodings up to {ts1} from its default family (\\UseTextSymbol{{TS1}} takes them from this one)")
-        plans, copies = self.raw_font_plans(family, encodings, vectors)
+        plans, copies = slottext.raw_font_plans(family, encodings, vectors, self.slot_texts, self.generic_texts)
         if copies:
             # Their names are known now that the glyphs of the slots are.
             self.check_names(family, encodings, tree_root, work, copies=copies)
         write_file(directories["map"] / f"{family.name}.map", map_text(family, encodings, vector_names, copies))
         for encoding in encodings:
-            block = self.tounicode_block(family, encoding, plans, copies)
+            block, said = slottext.fd_tounicode(family, encoding, plans, copies)
+            if said:
+                say(said)
             write_file(directories["latex"] / fd_file_name(family, encoding), fd_text(family, encoding) + block)
         write_file(directories["latex"] / f"{family.name}.sty", sty_text(family, encodings, ts1))
 
@@ -638,69 +632,6 @@ class Installer:
             self.place_font_file(member, work, directories)
         return made, lines
 
-    def planned_copies(self, slotwright, family, encodings):
-        """(member base, encoding) -> the names of the copies of its raw TFM
-        that an install would make, from slotwright's reports alone."""
-        copies = {}
-        for encoding in encodings:
-            codes = slot_codes(slotwright, encoding, Path("/"))
-            texts = slot_texts(codes)
-            for member in family.members:
-                font = str((member.afm_path if member.afm_path is not None else member.font_path).absolute())
-                rows = slot_rows(slotwright, font, encoding, Path("/"), member.label)
-                names = copy_names(raw_font_name(member, encoding), raw_font_count(rows, codes, texts))
-                if names:
-                    copies[(member.base, encoding)] = names
-        return copies
-
-    def glyph_list(self):
-        """What pdfTeX knows of glyph names in every LaTeX document: the
-        lines of glyphtounicode.tex, where kpsewhich finds it."""
-        path = self.kpsewhich("glyphtounicode.tex")
-        if not isinstance(path, bytes):
-            return {}
-        try:
-            return read_glyph_list(Path(os.fsdecode(path)).read_text(encoding="latin-1"))
-        except OSError:
-            return {}
-
-    def raw_font_plans(self, family, encodings, vectors):
-        """The RawFontPlan of each font in each encoding, as make_font makes
-        its fonts, and the names of the copies of the raw TFMs."""
-        plans, copies = {}, {}
-        for member in family.members:
-            for encoding in encodings:
-                plan = raw_font_plan(vectors[(member.base, encoding)], self.slot_texts[encoding], self.generic_texts)
-                plans[(member.base, encoding)] = plan
-                names = copy_names(raw_font_name(member, encoding), len(plan.texts))
-                if names:
-                    copies[(member.base, encoding)] = names
-        return plans, copies
-
-    def tounicode_block(self, family, encoding, plans, copies):
-        """The ToUnicode lines of every raw font of the encoding, for its
-        .fd file; the glyphs left out are said."""
-        raw_fonts = []
-        for member in sorted(family.members, key=lambda m: shape_order((m.series, m.shape)) + (m.base,)):
-            names = [raw_font_name(member, encoding), *copies.get((member.base, encoding), ())]
-            raw_fonts += zip(names, plans[(member.base, encoding)].texts)
-        block = fd_block(raw_fonts)
-        if block.skipped:
-            shown = ", ".join(printable(s.glyph, 40) for s in block.skipped[:5])
-            say(f"  {encoding}: {len(block.skipped)} glyphs get no text of their own in PDF files, their names "
-                f"being unfit for a ToUnicode line: {shown}{' ...' if len(block.skipped) > 5 else ''}")
-        return block.tex
-
-    def say_text(self, family, copies):
-        """Where the text of the slots is, and the copies of raw TFMs made
-        for glyphs that stand for more than one character."""
-        say(f"  text: the .fd files give pdfTeX the characters of every slot (ToUnicode), turned on by "
-            f"{family.name}.sty unless it is loaded with the option notounicode")
-        for (base, encoding), names in sorted(copies.items()):
-            say(f"  {base} in {encoding}: {len(names)} more raw font{'s' if len(names) != 1 else ''} "
-                f"({', '.join(names)}), a copy of the raw TFM for glyphs that also fill the slot of "
-                "another character")
-
     def make_font(self, member, encoding, where, directories, metrics):
         """The raw TeX font and the virtual font of one font in one encoding
         from its .enc in `where` and the font's metrics; the writer's Report.
@@ -713,8 +644,7 @@ class Installer:
         except encfile.EncodingFileError as error:
             raise InstallError(SLOTWRIGHT_FAILED, f"{name}.enc cannot be read: {error}") from None
         built = t1_built_slots(vector, metrics) if encoding == "T1" else {}
-        plan = raw_font_plan(vector.slots, self.slot_texts[encoding], self.generic_texts)
-        copies = copy_names(raw, len(plan.texts))
+        plan, copies = slottext.font_plan(member, encoding, vector.slots, self.slot_texts, self.generic_texts)
         try:
             font = make_tex_font(metrics, vector, raw, built, copies=copies, raw_font_of_slot=plan.raw_font_of_slot)
         except TexFontError as error:
@@ -866,7 +796,8 @@ class Installer:
         for directory, files in sorted(directories.items()):
             kinds = sorted({Path(f).suffix for f in files})
             say(f"    {directory}/: {len(files)} ({' '.join(kinds)})")
-        self.say_text(family, self.copies or {})
+        for line in slottext.summary_lines(family, self.copies or {}):
+            say(line)
         order = [e for e in encodings if e != "T1"] + (["T1"] if "T1" in encodings else [])
         say(f"use it: \\usepackage[{','.join(order)}]{{fontenc}}\\usepackage{{{family.name}}}"
             f"   (options rm, sf, tt; default {family.role})")
