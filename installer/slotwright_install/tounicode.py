@@ -8,12 +8,16 @@ line), HEX being the text's UTF-16 code units, a ligature spelled out
 glyphtounicode, but its ToUnicode maps (one per encoding file) look glyph
 names up without the raw font: there the lines have no effect.
 
-One glyph has one text in one raw font. A glyph that must stand for several
-characters in one encoding (Latin A also filling the slot of Cyrillic A;
-the I of T2B and T2C serving I, Ukrainian I and palochka) gets a further
-raw font for each further character: a copy of the raw TFM under another
-name, with its own map line and its own lines here, whose slots the
-virtual font sets from that copy.
+pdfTeX looks a glyph name up by what precedes its first dot, and a name
+with underscores by its parts, whose texts it sets in a row (f_f_i: f, f,
+i); a part it finds no text of adds nothing. So the lines give texts to
+those names, and one name has one text in one raw font. A glyph that must
+stand for several characters in one encoding (Latin A also filling the
+slot of Cyrillic A; the I of T2B and T2C serving I, Ukrainian I and
+palochka), or whose parts would need another text than a glyph of that
+name has (FreeSerif's est_obratnyj beside est), gets a further raw font: a
+copy of the raw TFM under another name, with its own map line and its own
+lines here, whose slots the virtual font sets from that copy.
 """
 
 import re
