@@ -67,6 +67,7 @@ from .status import (
 )
 from .maps import kpsewhich_variable, system_directories, user_config_exists, user_mode_in_use
 from .texfont import TexFontError, make_tex_font, t1_built_slots
+from . import slottext
 from .tools import missing_programs, run_tool
 from .tree import (
     INTERRUPTING_SIGNALS,
@@ -161,6 +162,9 @@ class Installer:
         self.parents = None         # the TDS directories its installs made
         self.ts1_lines = []         # what fills TS1 and the sub-encoding declared
         self.variants = {}          # member base -> MemberVariants
+        self.slot_texts = None      # encoding -> {slot: the text it stands for}
+        self.copies = None          # (member base, encoding) -> the copies of its raw TFM
+        self.generic_texts = None   # glyph name -> the text pdfTeX reads of it in every font
 
     def run(self):
         options = self.options
@@ -269,8 +273,9 @@ class Installer:
         self.slotwright, self.work, self.family = slotwright, None, family
         encodings = self.choose(coverage, known, family)
         script_plan = self.lacking_scripts(slotwright, family, encodings, coverage, None)
-        self.check_names(family, encodings, tree_root, None, Path("/"))
-        files = planned_files(family, encodings)
+        copies = slottext.planned_copies(slotwright, family, encodings)
+        self.check_names(family, encodings, tree_root, None, Path("/"), copies)
+        files = planned_files(family, encodings, copies)
         variant_files = planned_variant_files(family, encodings)
         if variant_files:
             files = sorted(set(files[:-1]) | set(variant_files)) + files[-1:]
@@ -350,6 +355,8 @@ class Installer:
         script_plan = self.lacking_scripts(slotwright, family, encodings, coverage, work)
 
         self.check_names(family, encodings, tree_root, work)
+        self.slot_texts = slottext.encoding_texts(slotwright, encodings, work)
+        self.generic_texts = slottext.glyph_list(self.kpsewhich("glyphtounicode.tex"))
 
         vectors, vector_names, filled, dropped = {}, {}, {}, {}
         directories = {key: tree / value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
@@ -364,16 +371,29 @@ class Installer:
         ts1 = None
         if "TS1" in encodings:
             ts1, self.ts1_lines = ts1fill.family_report(family, vectors)
+        plans, copies = slottext.raw_font_plans(family, encodings, vectors, self.slot_texts, self.generic_texts)
+        if copies:
+            # Their names are known now that the glyphs of the slots are.
+            self.check_names(family, encodings, tree_root, work, copies=copies)
         made_variants = {base: v.made for base, v in self.variants.items()}
-        write_file(directories["map"] / f"{family.name}.map", map_text(family, encodings, vector_names, made_variants))
+        write_file(directories["map"] / f"{family.name}.map",
+                   map_text(family, encodings, vector_names, made_variants, copies))
+        blocks = {}
+        for encoding in encodings:
+            blocks[encoding], said = slottext.fd_tounicode(family, encoding, plans, copies)
+            if said:
+                say(said)
         if has_variants(self.variants):
-            for name, text in variant_fd_files(family, encodings, self.variants):
-                write_file(directories["latex"] / name, text)
+            # Every NFSS family of an encoding may set its base fonts: each
+            # of its .fd files gives their text.
+            for name, text, encoding in variant_fd_files(family, encodings, self.variants):
+                write_file(directories["latex"] / name, text + blocks[encoding])
             write_file(directories["latex"] / f"{family.name}.sty",
                        sty_text(family, encodings, ts1, sty_variant_lines(family, self.variants, ts1)))
         else:
             for encoding in encodings:
-                write_file(directories["latex"] / fd_file_name(family, encoding), fd_text(family, encoding))
+                write_file(directories["latex"] / fd_file_name(family, encoding),
+                           fd_text(family, encoding) + blocks[encoding])
             write_file(directories["latex"] / f"{family.name}.sty", sty_text(family, encodings, ts1))
 
         proof = None
@@ -399,6 +419,7 @@ class Installer:
                     proof_failure = InstallError(INSTALLED_INCOMPLETE, f"{family.name} is installed into {tree_root}, "
                                                  f"but its proof is not: {write_failure(target / path.name, error)}")
 
+            self.copies = copies
             self.summary(family, encodings, filled, coverage, sorted(written), tree_root, dropped)
             for line in script_plan.warnings:
                 say(line)
@@ -461,13 +482,14 @@ class Installer:
         unfilled = slots_not_own(self.slotwright, font, encoding, where, label)
         return defaults.letter_share(unfilled, encoding)
 
-    def check_names(self, family, encodings, tree_root, work, lookup=None):
+    def check_names(self, family, encodings, tree_root, work, lookup=None, copies=None):
         """Before any font is made: the PostScript names the map gives dvips
         are safe tokens, and no file of the install has a name TeX finds
         elsewhere too (the family's own directories in this tree aside), for
-        one of the two would hide the other in every document."""
+        one of the two would hide the other in every document. copies names
+        the copies of raw TFMs, once they are known."""
         check_postscript_names(family)
-        names = names_found_by_tex(family, encodings)
+        names = names_found_by_tex(family, encodings, copies)
         for member in family.members:
             for tex, raw in candidate_names(member, encodings):
                 names += [(f"{tex}.enc", member), (f"{tex}.tfm", member), (f"{tex}.vf", member),
@@ -738,7 +760,9 @@ class Installer:
     def make_font(self, member, encoding, where, directories, metrics, variant=None):
         """The raw TeX font and the virtual font of one font in one encoding
         (or of its variant of that key) from its .enc in `where` and the
-        font's metrics; the writer's Report."""
+        font's metrics; the writer's Report. A glyph that stands for more
+        than one character in the encoding is set from copies of the raw
+        TFM, one for each further character."""
         name = tex_font_name(member, encoding) if variant is None else variant_tex_name(member, encoding, variant)
         raw = raw_font_name(member, encoding) if variant is None else variant_raw_name(member, encoding, variant)
         try:
@@ -749,12 +773,17 @@ class Installer:
         others = ()
         if encoding == "TS1":
             built, others = ts1fill.fill_of(member, vector)
+        plan, copies = None, ()
+        if variant is None:
+            plan, copies = slottext.font_plan(member, encoding, vector.slots, self.slot_texts, self.generic_texts)
         try:
-            font = make_tex_font(metrics, vector, raw, built, others=others)
+            font = make_tex_font(metrics, vector, raw, built, others=others, copies=copies,
+                                 raw_font_of_slot=plan.raw_font_of_slot if plan else None)
         except TexFontError as error:
             raise InstallError(TEX_FONT_FAILED, f"{error} (in {encoding})") from None
         copy_file(where / f"{name}.enc", directories["enc"] / f"{name}.enc")
-        write_file(directories["tfm"] / f"{raw}.tfm", font.raw_tfm)
+        for tfm_name in [raw, *copies]:
+            write_file(directories["tfm"] / f"{tfm_name}.tfm", font.raw_tfm)
         write_file(directories["tfm"] / f"{name}.tfm", font.tfm)
         write_file(directories["vf"] / f"{name}.vf", font.vf)
         return font.report
@@ -916,6 +945,8 @@ class Installer:
             say(f"  {encoding} is installed but left out of the fontenc line: {why}")
         for line in feature_lines(family, self.variants):
             say(line)
+        for line in slottext.summary_lines(family, self.copies or {}):
+            say(line)
         say(f"use it: \\usepackage[{','.join(order)}]{{fontenc}}\\usepackage{{{family.name}}}"
             f"   (options rm, sf, tt; default {family.role})")
 
@@ -960,9 +991,10 @@ def target_tree(options):
     return Path(options.texmf).absolute()
 
 
-def planned_files(family, encodings):
+def planned_files(family, encodings, copies=None):
     """The files an install of the family in the encodings writes, relative
-    to the tree, its manifest last."""
+    to the tree, its manifest last; copies: (member base, encoding) -> the
+    names of the copies of its raw TFM."""
     directory = {key: value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
     files = []
     for member in family.members:
@@ -971,6 +1003,7 @@ def planned_files(family, encodings):
             name, raw = tex_font_name(member, encoding), raw_font_name(member, encoding)
             files += [f"{directory['enc']}/{name}.enc", f"{directory['tfm']}/{raw}.tfm",
                       f"{directory['tfm']}/{name}.tfm", f"{directory['vf']}/{name}.vf"]
+            files += [f"{directory['tfm']}/{copy}.tfm" for copy in (copies or {}).get((member.base, encoding), ())]
         if member.kind != "metrics" and installed:
             kind = "truetype" if member.kind == "truetype" else "type1"
             files.append(f"{directory[kind]}/{font_file_name(member)}")

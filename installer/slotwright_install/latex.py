@@ -15,6 +15,7 @@ from .names import (
 )
 from .dates import file_version
 from .status import InstallError, PROGRAM, SLOTWRIGHT_FAILED
+from .tounicode import sty_lines as tounicode_sty_lines
 
 
 def size_ranges_of(members, names):
@@ -110,7 +111,7 @@ def map_line(member, encoding, vector_name, names=None):
     """The pdfTeX map line of one raw font: the TeX name, the PostScript name
     and re-encoding (for dvips), the encoding file and the font file, so that
     pdfTeX embeds the font re-encoded. names: (raw font, TeX font) of a
-    variant of the font in the encoding."""
+    variant of the font in the encoding, or of a copy of its raw TFM."""
     raw, tex = names or (raw_font_name(member, encoding), tex_font_name(member, encoding))
     enc, font = f"{tex}.enc", font_file_name(member)
     if member.kind == "truetype":
@@ -122,16 +123,19 @@ def map_line(member, encoding, vector_name, names=None):
     return f'{raw} {ps_name} " {vector_name} ReEncodeFont " <{enc} <{font}'
 
 
-def map_text(family, encodings, vector_names, variants=None):
-    """variants: member base -> encoding -> [(key, TeX name, raw name,
-    vector name, ...)] of the variant fonts made, each a line after the
-    base's."""
+def map_text(family, encodings, vector_names, variants=None, copies=None):
+    """The map file: a line per raw font, each copy of a raw TFM (copies:
+    (member base, encoding) -> names) after its raw font's line. variants:
+    member base -> encoding -> [(key, TeX name, raw name, vector name, ...)]
+    of the variant fonts made, each a line after the base's."""
     lines = [f"% {family.name}.map: {shown_text(family.display)}, written by {PROGRAM}."]
     for member in sorted(family.members, key=lambda m: shape_order((m.series, m.shape)) + (m.base,)):
         for encoding in encodings:
             if encoding in member.stand_ins:
                 continue
-            lines.append(map_line(member, encoding, vector_names[(member.base, encoding)]))
+            tex = tex_font_name(member, encoding)
+            for raw in [raw_font_name(member, encoding), *(copies or {}).get((member.base, encoding), ())]:
+                lines.append(map_line(member, encoding, vector_names[(member.base, encoding)], (raw, tex)))
             for _, tex, raw, vector_name, _ in (variants or {}).get(member.base, {}).get(encoding, ()):
                 lines.append(map_line(member, encoding, vector_name, (raw, tex)))
     return "\n".join(lines) + "\n"
@@ -171,9 +175,10 @@ def sty_text(family, encodings, ts1_number=None, variant_lines=None):
     """The package that selects the family: as the roman default, or with the
     option sf or tt as the sans-serif or typewriter default. It also loads the
     family's map file in pdfTeX and LuaTeX, replacing the same entries of an
-    enabled map, so no updmap run is needed for PDF output. variant_lines:
-    (option lines, the family that becomes the default, lines at the end)
-    of a family with variants."""
+    enabled map, so no updmap run is needed for PDF output, and turns on the
+    ToUnicode maps that the .fd files give the text of (not with the option
+    notounicode). variant_lines: (option lines, the family that becomes the
+    default, lines at the end) of a family with variants."""
     options, default, ending = variant_lines or ((), family.name, ())
     name = family.name
     display = shown_text(family.display)
@@ -182,6 +187,7 @@ def sty_text(family, encodings, ts1_number=None, variant_lines=None):
     # command for documents is made of letters and defined only when free
     # (a family named rm must not replace \rmfamily).
     command = f"{command_letters(name)}family"
+    tounicode_before, tounicode_after = tounicode_sty_lines(name)
     lines = [
         f"%% {name}.sty: {display} ({', '.join(encodings)}), written by {PROGRAM}.",
         "\\NeedsTeXFormat{LaTeX2e}",
@@ -191,7 +197,9 @@ def sty_text(family, encodings, ts1_number=None, variant_lines=None):
         f"\\DeclareOption{{sf}}{{\\@namedef{{{name}@role}}{{sf}}}}",
         f"\\DeclareOption{{tt}}{{\\@namedef{{{name}@role}}{{tt}}}}",
         *options,
+        *tounicode_before,
         "\\ProcessOptions\\relax",
+        *tounicode_after,
         f"\\expandafter\\renewcommand\\csname\\@nameuse{{{name}@role}}default\\endcsname{{{default}}}",
         f"\\@ifundefined{{{command}}}{{\\@namedef{{{command}}}{{\\fontfamily{{{default}}}\\selectfont}}}}"
         f"{{\\PackageWarningNoLine{{{name}}}{{\\string\\{command}\\space is defined already and is left as it is}}}}",

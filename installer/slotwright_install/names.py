@@ -115,19 +115,21 @@ def check_postscript_names(family):
             postscript_name(member)
 
 
-def names_found_by_tex(family, encodings):
+def names_found_by_tex(family, encodings, copies=None):
     """(file name, member) of every file of the install that TeX finds by its
     name alone; member is None for the family's own files (.sty, .fd, .map).
     The raw TeX font's .vf is looked for too, though none is written: one
-    found elsewhere would make the raw font virtual."""
+    found elsewhere would make the raw font virtual. copies: (member base,
+    encoding) -> the names of the copies of its raw TFM."""
     names = [(f"{family.name}.sty", None), (f"{family.name}.map", None)]
     names += [(fd_file_name(family, encoding), None) for encoding in encodings]
     for member in family.members:
         installed = [encoding for encoding in encodings if encoding not in member.stand_ins]
         for encoding in installed:
             tex, raw = tex_font_name(member, encoding), raw_font_name(member, encoding)
-            names += [(f"{tex}.enc", member), (f"{tex}.tfm", member), (f"{tex}.vf", member),
-                      (f"{raw}.tfm", member), (f"{raw}.vf", member)]
+            names += [(f"{tex}.enc", member), (f"{tex}.tfm", member), (f"{tex}.vf", member)]
+            for name in [raw, *(copies or {}).get((member.base, encoding), ())]:
+                names += [(f"{name}.tfm", member), (f"{name}.vf", member)]
         if member.kind != "metrics" and installed:
             names.append((font_file_name(member), member))
     return names

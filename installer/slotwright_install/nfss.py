@@ -140,14 +140,15 @@ def _swash_shapes(family, encoding, variants, name, own, declared, lines):
 
 
 def variant_fd_files(family, encodings, variants):
-    """[(file name, text)] of every .fd of a family with variants."""
+    """[(file name, text, encoding)] of every .fd of a family with
+    variants."""
     files = []
     suffixes = [None] + figure_families(variants) + list(superior_families(variants).values())
     for suffix in suffixes:
         for encoding in encodings:
             made = variant_fd_text(family, encoding, variants, suffix)
             if made is not None:
-                files.append(made)
+                files.append((*made, encoding))
     return files
 
 

@@ -5,6 +5,7 @@ import os
 import re
 import shutil
 import sys
+from dataclasses import dataclass
 from pathlib import Path
 
 from .status import InstallError, SLOTWRIGHT_FAILED
@@ -132,38 +133,87 @@ def glyph_order(slotwright, font, cwd, label):
     return names
 
 
-def parse_slot_coverage(text):
-    """slot -> (source, glyph code) of the slot lines of slotwright's
-    --coverage=tsv -n report, read by their header's column names: the
-    slots the font leaves empty ("missing", code None) or fills with a
-    look-alike ("lookalike", the code point of the glyph standing in, or
-    None). Every slot not listed holds the font's own glyph."""
+# A font of one glyph, .notdef: slotwright's report of an encoding then lists
+# every slot of the encoding's table as missing, each with the code point it
+# stands for.
+NO_GLYPHS_AFM = Path(__file__).resolve().parent / "no-glyphs.afm"
+
+
+@dataclass(frozen=True)
+class SlotRow:
+    code: int            # the code point the encoding's table puts in the slot
+    source: str          # "missing" or "lookalike"
+    glyph: str = None    # the look-alike's glyph
+    glyph_code: int = None
+
+
+def _code_point(cell):
+    if not re.fullmatch(r"U\+[0-9A-F]{4,6}", cell) or int(cell[2:], 16) > 0x10FFFF:
+        raise ValueError(f"{cell!r} is no code point")
+    return int(cell[2:], 16)
+
+
+def parse_slot_rows(text):
+    """slot -> SlotRow of slotwright's --coverage=tsv -n report of one
+    encoding: the slots the font's own glyphs do not fill, read by the
+    second header's column names."""
     lines = text.splitlines()
-    starts = [i for i, line in enumerate(lines) if line.split("\t")[0] == "slot"]
-    if not starts:
-        raise ValueError("no header line of the slots")
-    header = lines[starts[0]].split("\t")
-    missing = [name for name in ("slot", "source", "glyph_code") if name not in header]
+    start = next((i for i, line in enumerate(lines) if line.startswith("slot\t")), None)
+    if start is None:
+        raise ValueError("no header line of slots")
+    header = lines[start].split("\t")
+    wanted = ("slot", "code", "source", "glyph", "glyph_code")
+    missing = [name for name in wanted if name not in header]
     if missing:
-        raise ValueError(f"the slots' header lacks the columns {', '.join(missing)}")
-    columns = {name: header.index(name) for name in ("slot", "source", "glyph_code")}
-    slots = {}
-    for line in lines[starts[0] + 1:]:
-        if not line.strip():
-            break
+        raise ValueError(f"the header lacks the columns {', '.join(missing)}")
+    columns = {name: header.index(name) for name in wanted}
+    rows = {}
+    for line in lines[start + 1:]:
         cells = line.split("\t")
         if len(cells) != len(header):
-            raise ValueError(f"not a slot line: {line!r}")
-        slot, source, code = (cells[columns[name]] for name in ("slot", "source", "glyph_code"))
-        try:
-            number = int(slot, 16)
-        except ValueError:
-            raise ValueError(f"not a slot number in the line {line!r}") from None
-        if not 0 <= number <= 255 or source not in ("missing", "lookalike"):
-            raise ValueError(f"not a slot line: {line!r}")
-        glyph_code = int(code[2:], 16) if source == "lookalike" and code.startswith("U+") else None
-        slots[number] = (source, glyph_code)
-    return slots
+            raise ValueError(f"the line {line!r} has {len(cells)} cells, not {len(header)}")
+        slot_cell, source = cells[columns["slot"]], cells[columns["source"]]
+        if not re.fullmatch(r"0x[0-9A-F]{2}", slot_cell) or source not in ("missing", "lookalike"):
+            raise ValueError(f"no slot line: {line!r}")
+        slot = int(slot_cell, 16)
+        if slot in rows:
+            raise ValueError(f"slot {slot_cell} is listed twice")
+        if source == "lookalike":
+            glyph, glyph_code = cells[columns["glyph"]], _code_point(cells[columns["glyph_code"]])
+            if not glyph:
+                raise ValueError(f"a look-alike without a glyph: {line!r}")
+        else:
+            glyph, glyph_code = None, None
+        rows[slot] = SlotRow(_code_point(cells[columns["code"]]), source, glyph, glyph_code)
+    return rows
+
+
+def slot_rows(slotwright, font, encoding, cwd, label):
+    """The slots of `encoding` that `font` (a name in `cwd`) does not fill
+    with its own glyphs, as slotwright reports them; writes no file."""
+    command = [slotwright, font, "-n", encoding.lower(), "--coverage=tsv"]
+    out, _ = run_tool("slotwright", command, cwd, SLOTWRIGHT_FAILED, f"on the coverage of {label} in {encoding}")
+    try:
+        return parse_slot_rows(out)
+    except ValueError as error:
+        raise InstallError(SLOTWRIGHT_FAILED, f"slotwright's report of {label} in {encoding} cannot be read: "
+                           f"{error}", [f"command: {' '.join(command)}"]) from None
+
+
+def slot_codes(slotwright, encoding, cwd):
+    """slot -> the code point slotwright's table of `encoding` puts there,
+    for every slot the table fills."""
+    rows = slot_rows(slotwright, str(NO_GLYPHS_AFM), encoding, cwd, "a font without glyphs")
+    return {slot: row.code for slot, row in rows.items()}
+
+
+def parse_slot_coverage(text):
+    """slot -> (source, glyph code) of the slot lines of slotwright's
+    --coverage=tsv -n report: the slots the font leaves empty ("missing",
+    code None) or fills with a look-alike ("lookalike", the code point of
+    the glyph standing in). Every slot not listed holds the font's own
+    glyph."""
+    return {slot: (row.source, row.glyph_code) for slot, row in parse_slot_rows(text).items()}
 
 
 def slot_coverage(slotwright, font, encoding, cwd, label):
@@ -177,12 +227,9 @@ def slot_coverage(slotwright, font, encoding, cwd, label):
     if encoding.upper() not in rows:
         raise ValueError(f"no line of {encoding}")
     return rows[encoding.upper()], parse_slot_coverage(out)
+
+
 def slots_not_own(slotwright, font, encoding, cwd, label):
     """The slots of `encoding` that `font` (a name in `cwd`) leaves empty or
     fills with a look-alike, by slotwright's slot-by-slot --coverage=tsv."""
-    try:
-        _, slots = slot_coverage(slotwright, font, encoding, cwd, label)
-    except ValueError as error:
-        raise InstallError(SLOTWRIGHT_FAILED, f"slotwright's coverage of {label} in {encoding} cannot be read: "
-                           f"{error}", [f"command: {slotwright} {font} --coverage=tsv -n {encoding.lower()}"]) from None
-    return set(slots)
+    return set(slot_rows(slotwright, font, encoding, cwd, label))

@@ -200,9 +200,16 @@ def t1_built_slots(encoding, metrics):
     return {}
 
 
+def _same_font(raws):
+    """For each raw font, the first of the raw fonts with its metrics: the
+    copies of a raw TFM under other names are one font for kerning."""
+    first = {}
+    return [first.setdefault(id(raw.metrics), index) for index, raw in enumerate(raws)]
+
+
 def _kern_units(raws, left, right):
     """The font's kern between two (font, glyph) pairs, 0 across fonts."""
-    if left[0] != right[0]:
+    if raws[left[0]].metrics is not raws[right[0]].metrics:
         return 0
     return raws[left[0]].metrics.kerning.get((left[1], right[1]), 0)
 
@@ -266,13 +273,17 @@ def _ligature_rows(encoding, slots, font_glyphs):
 def _kern_rows(raws, encoding, slots):
     """slot -> [(next slot, fix_word)] sorted by next slot: the fonts' kerns
     between the glyphs the slots end and begin with."""
+    font_of = _same_font(raws)
     ends, starts = defaultdict(list), defaultdict(list)
     for code, slot in enumerate(slots):
         if slot is not None:
-            ends[slot.glyphs[-1]].append(code)
-            starts[slot.glyphs[0]].append(code)
+            (font, glyph), (first_font, first_glyph) = slot.glyphs[-1], slot.glyphs[0]
+            ends[(font_of[font], glyph)].append(code)
+            starts[(font_of[first_font], first_glyph)].append(code)
     rows = defaultdict(list)
     for font_index, raw in enumerate(raws):
+        if font_of[font_index] != font_index:
+            continue
         upm = raw.metrics.units_per_em
         for (left, right), value in raw.metrics.kerning.items():
             lefts = ends.get((font_index, left))
@@ -336,14 +347,24 @@ def write_virtual_font(raws, slots, encoding, coding_scheme, raw_checksums, limi
     return tfm, vf, report
 
 
-def make_tex_font(metrics, encoding, raw_name, built=None, limit=MAX_PROGRAM_WORDS, others=()):
+def make_tex_font(metrics, encoding, raw_name, built=None, limit=MAX_PROGRAM_WORDS, others=(), copies=(),
+                  raw_font_of_slot=None):
     """The raw TFM, the TFM and the VF of a font in an encoding file's
     encoding, the virtual font set from the raw font raw_name; built as for
-    slots_from_encoding; others: (RawFont, TFM checksum) of further fonts
-    the VF sets characters of (local fonts 1, 2, ...), whose TFMs exist."""
-    raw = RawFont(raw_name, metrics, list(encoding.slots))
-    raw_tfm = write_raw_tfm(raw, encoding.name)
+    slots_from_encoding. others: (RawFont, TFM checksum) of further fonts
+    the VF sets characters of (local fonts 1, 2, ...), whose TFMs exist.
+    copies name further raw fonts after those, the same raw TFM under other
+    names (a glyph of the font that stands for another character in some
+    slot): raw_font_of_slot gives the slots set from them, 1 for the first
+    copy, and so on."""
+    raws = [RawFont(name, metrics, list(encoding.slots)) for name in [raw_name, *copies]]
+    raw_tfm = write_raw_tfm(raws[0], encoding.name)
     slots = slots_from_encoding(encoding, built)
-    tfm, vf, report = write_virtual_font([raw] + [r for r, _ in others], slots, encoding, encoding.name,
-                                         [raw_tfm.checksum] + [c for _, c in others], limit)
+    for code, font in (raw_font_of_slot or {}).items():
+        slot = slots[code]
+        if font and slot is not None:
+            slots[code] = VirtualSlot(tuple((font + len(others), glyph) for _, glyph in slot.glyphs), slot.name)
+    fonts = raws[:1] + [r for r, _ in others] + raws[1:]
+    checksums = [raw_tfm.checksum] + [c for _, c in others] + [raw_tfm.checksum] * len(copies)
+    tfm, vf, report = write_virtual_font(fonts, slots, encoding, encoding.name, checksums, limit)
     return TexFont(raw_tfm.data, tfm.data, vf, report)

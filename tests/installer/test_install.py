@@ -73,9 +73,9 @@ class InstallTest(unittest.TestCase):
             status, out, err = self.install(["-j", jobs, "-e", "T1,OT1", "--texmf", f"tree{jobs}"] + self.fonts)
             self.assertEqual((status, err), (0, ""), jobs)
             outcomes[jobs] = (files_of(self.folder / f"tree{jobs}"), out.replace(f"tree{jobs}", "TREE"))
-        # .enc, raw and virtual TFM, .vf per font and encoding (T1 brings TS1); map, manifest, .fd per
-        # encoding, .sty
-        self.assertEqual(len(outcomes["1"][0]), 12 + 24 + 12 + 1 + 1 + 3 + 1, sorted(outcomes["1"][0]))
+        # .enc, raw and virtual TFM, .vf per font and encoding (T1 brings TS1); in T1 a copy of the raw TFM
+        # per font (its "less" also fills the slot of the guillemet); map, manifest, .fd per encoding, .sty
+        self.assertEqual(len(outcomes["1"][0]), 12 + 24 + 4 + 12 + 1 + 1 + 3 + 1, sorted(outcomes["1"][0]))
         for jobs in ("3", "8"):
             self.assertEqual(sorted(outcomes[jobs][0]), sorted(outcomes["1"][0]))
             self.assertEqual(outcomes[jobs], outcomes["1"], jobs)

@@ -62,10 +62,11 @@ class BlockTest(unittest.TestCase):
         hostile = ["a b", "a}b", "a{b", "a\\b", "%", "#", "a/b", "é", "", "tab\t", "x~", "a^^5c"]
         texts.update({name: "A" for name in hostile})
         block = tounicode.tounicode_block([("rawfont", texts)])
-        lines = re.findall(r"^\\SlotwrightToUnicode\{tfm:([^/]*)/(.*)\}\{(.*)\}%$", block.tex, re.MULTILINE)
-        self.assertEqual(lines, [("rawfont", "A", "0041"), ("rawfont", "fi", "0066 0069"),
-                                 ("rawfont", "germandbls.sc", "0053 0053"), ("rawfont", "uni0041_alt", "0041"),
-                                 ("rawfont", "f-f", "0066 0066"), ("rawfont", "u1D400", "D835 DC00")])
+        lines = re.findall(r"^\\SlotwrightToUnicode\{tfm:([^/]*)/(.*)\}\{(.*)\}$", block.tex, re.MULTILINE)
+        # The units of a sequence apart by \space, as LaTeX reads an .fd file with spaces ignored.
+        self.assertEqual(lines, [("rawfont", "A", "0041"), ("rawfont", "fi", "0066\\space 0069"),
+                                 ("rawfont", "germandbls.sc", "0053\\space 0053"), ("rawfont", "uni0041_alt", "0041"),
+                                 ("rawfont", "f-f", "0066\\space 0066"), ("rawfont", "u1D400", "D835\\space DC00")])
         reasons = {s.glyph: s.reason for s in block.skipped}
         self.assertEqual(reasons[".notdef"], "an empty slot")
         self.assertEqual(reasons["lone"], "no text a ToUnicode map can hold")
@@ -252,3 +253,101 @@ class EnginesTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class GlyphPartsTest(unittest.TestCase):
+    """pdfTeX reads a glyph name before its first dot, in parts at each
+    underscore: the texts are given to the parts, a raw font more where
+    two glyphs' parts would clash."""
+
+    def test_parts_and_clashes(self):
+        e, ereversed = "\u0435", "\u044D"
+        cases = [
+            # (what, slot -> glyph, slot -> text, generic, raw font per slot, texts per raw font)
+            ("a part that is another glyph's name", {0xE5: "est", 0xFD: "est_obratnyj"}, {0xE5: e, 0xFD: ereversed},
+             {}, {0xE5: 0, 0xFD: 1}, [{"est": e}, {"est": ereversed}]),
+            ("parts pdfTeX knows already", {0x1C: "f_i", 0x66: "f", 0x69: "i"}, {0x1C: "fi", 0x66: "f", 0x69: "i"},
+             {"f": "f", "i": "i"}, {0x1C: 0, 0x66: 0, 0x69: 0}, [{"f": "f", "i": "i"}]),
+            ("the text before the known part", {0x1C: "ff_i"}, {0x1C: "ffi"}, {"i": "i"},
+             {0x1C: 0}, [{"ff": "ff"}]),
+            ("a suffix after the dot", {0x41: "A", 0x61: "A.sc"}, {0x41: "A", 0x61: "a"}, {},
+             {0x41: 0, 0x61: 1}, [{"A": "A"}, {"A": "a"}]),
+        ]
+        for what, slot_glyph, slot_text, generic, raw_of_slot, texts in cases:
+            with self.subTest(what):
+                plan = tounicode.assign_raw_fonts(slot_glyph, slot_text, generic)
+                self.assertEqual(plan.raw_font_of_slot, raw_of_slot)
+                self.assertEqual(plan.texts, texts)
+
+    def test_glyph_list(self):
+        text = "\\pdfglyphtounicode{A}{0041}\n\\pdfglyphtounicode{ffi}{0066 0066 0069}\n" \
+               "\\pdfglyphtounicode{u1D400}{D835 DC00}\n\\pdfglyphtounicode{bad}{D800}\n"
+        self.assertEqual(tounicode.read_glyph_list(text), {"A": "A", "ffi": "ffi", "u1D400": "\U0001D400"})
+
+
+class DryRunCountTest(unittest.TestCase):
+    def test_raw_fonts_from_the_report(self):
+        from slotwright_install.program import SlotRow
+        codes = {0x41: 0x41, 0xC0: 0x410, 0x33: 0x33, 0xC7: 0x417, 0xC1: 0x411, 0x0E: 0x2329}
+        texts = {slot: chr(code) for slot, code in codes.items()}
+        cases = [
+            ("own glyphs only", {}, 1),
+            ("Cyrillic A on the glyph of A", {0xC0: SlotRow(0x410, "lookalike", "A", 0x41)}, 2),
+            ("a look-alike whose code point has no slot here",
+             {0x0E: SlotRow(0x2329, "lookalike", "guilsinglleft", 0x2039)}, 1),
+            ("an empty slot", {0xC1: SlotRow(0x411, "missing")}, 1),
+        ]
+        for what, rows, count in cases:
+            with self.subTest(what):
+                self.assertEqual(tounicode.raw_font_count(rows, codes, texts), count)
+
+
+class SlotRowsTest(unittest.TestCase):
+    HEADER = "encoding\tslots\tfont\tlookalike\tempty\nT2A\t256\t1\t1\t254\nslot\tcode\tname\tsource\tglyph\tglyph_code\n"
+
+    def test_rows_and_refusals(self):
+        from slotwright_install.program import parse_slot_rows
+        rows = parse_slot_rows(self.HEADER + "0xC0\tU+0410\tuni0410\tlookalike\tA\tU+0041\n0x01\tU+00B4\tacute\tmissing\t\t\n")
+        self.assertEqual((rows[0xC0].code, rows[0xC0].glyph, rows[0xC0].glyph_code), (0x410, "A", 0x41))
+        self.assertEqual((rows[0x01].source, rows[0x01].glyph), ("missing", None))
+        for bad in ("0xC0\tU+0410\tuni0410\tlookalike\t\tU+0041\n", "0xC0\tU+110000\tx\tmissing\t\t\n",
+                    "0x1\tU+0041\tA\tmissing\t\t\n", "0xC0\tU+0410\tuni0410\tfont\tA\tU+0041\n",
+                    "0x01\tU+00B4\tacute\tmissing\t\t\n0x01\tU+00B4\tacute\tmissing\t\t\n", "0x01\tU+00B4\n"):
+            with self.subTest(bad=bad), self.assertRaises(ValueError):
+                parse_slot_rows(self.HEADER + bad)
+        with self.assertRaises(ValueError):
+            parse_slot_rows("encoding\tslots\n")
+
+
+@unittest.skipUnless(have("tftopl", "vftovp"), "TeX's font tools are missing: install texlive-binaries")
+class CopiesTest(unittest.TestCase):
+    """The virtual font of an encoding whose Cyrillic A is the glyph A:
+    the copy of the raw TFM is font 1, that slot is set from it, and the
+    font's kerns hold across the copies (Cyrillic A then V as A then V)."""
+
+    def test_the_copy_is_font_one_and_kerns_hold_across(self):
+        from test_tfm import TexReaders
+        from slotwright_install import enc
+        from slotwright_install.texfont import FontMetrics, GlyphMetrics, make_tex_font
+        slots = [None] * 256
+        slots[0x41], slots[0x56], slots[0xC0] = "A", "V", "A"
+        vector = enc.EncodingFile("Cyr", slots)
+        metrics = FontMetrics("Copies", 1000, {"A": GlyphMetrics(600, 700), "V": GlyphMetrics(650, 700)},
+                              {("A", "V"): -80, ("V", "A"): -60})
+        plan = tounicode.raw_font_plan(slots, {0x41: "A", 0x56: "V", 0xC0: "\u0410"})
+        copies = tounicode.copy_names("cyrraw", len(plan.texts))
+        self.assertEqual(copies, ["cyrraw1"])
+        font = make_tex_font(metrics, vector, "cyrraw", copies=copies, raw_font_of_slot=plan.raw_font_of_slot)
+        with tempfile.TemporaryDirectory() as d:
+            for name in ["cyrraw"] + copies:
+                Path(d, f"{name}.tfm").write_bytes(font.raw_tfm)
+            Path(d, "cyr.tfm").write_bytes(font.tfm)
+            Path(d, "cyr.vf").write_bytes(font.vf)
+            pl = TexReaders(self, Path(d)).vftovp("cyr")
+        self.assertEqual(pl.fonts[1]["FONTNAME"], ["cyrraw1"])
+        self.assertEqual(pl.maps[0xC0], [("SELECTFONT", "D", "1"), ("SETCHAR", "O", "300")])
+        self.assertEqual(pl.maps[0x41], [("SETCHAR", "C", "A")])
+        kerns = pl.kerns()
+        for pair, value in (((0x41, 0x56), -0.08), ((0xC0, 0x56), -0.08), ((0x56, 0xC0), -0.06), ((0x56, 0x41), -0.06)):
+            self.assertAlmostEqual(kerns[pair], value, delta=1e-6, msg=pair)
+        self.assertEqual(len(kerns), 4)

@@ -186,7 +186,7 @@ class FdFilesTest(unittest.TestCase):
         by_stem = {"Test-Regular": full, "Test-Italic": {**full, "sup": None, "sw": True},
                    "Test-Bold": {"sc": None, "lf-sc": None, "osf-sc": None, "tlf-sc": None, "tosf-sc": None}}
         self.variants = {m.base: member_variants(m, "T1", by_stem[m.stem]) for m in self.family.members}
-        self.files = dict(nfss.variant_fd_files(self.family, ["T1"], self.variants))
+        self.files = {name: text for name, text, _ in nfss.variant_fd_files(self.family, ["T1"], self.variants)}
 
     def declared(self, name):
         return {(s, h): spec for s, h, spec in

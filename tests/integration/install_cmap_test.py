@@ -103,7 +103,9 @@ def run_case(key, installer, slotwright, work):
     lost = re.findall(r"Missing character: There is no .*", log)
     failures.check(not lost, f"pdflatex: characters missing: {lost[:5]}")
     fonts = tc.pdf_fonts(doc / "test.pdf")
-    failures.check(len(fonts) == 1 and fonts[0]["embedded"] == "yes", f"test.pdf: fonts {fonts}")
+    # The font alone, once for each copy of its raw TFM that sets glyphs of another character's text.
+    failures.check(fonts and len({f["name"] for f in fonts}) == 1 and all(f["embedded"] == "yes" for f in fonts),
+                   f"test.pdf: fonts {fonts}")
     failures.note(f"{encs[0].name}: " + ", ".join(f"{s:#04x} /{g}" for s, g in case.slots.items())
                   + f"; {case.text[:40]}... set without a missing character")
     return failures.exit_status()

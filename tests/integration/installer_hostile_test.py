@@ -269,10 +269,13 @@ def check_generated(failures, case, tree, nfss, proof_tex, reference):
                            f"does not: {sorted(foreign)}")
     map_lines = [l for l in files[-1].read_text(errors="replace").splitlines() if not l.startswith("%")] \
         if files[-1].is_file() else []
-    # T1 and the TS1 that comes with it.
-    failures.check(len(map_lines) == 2 and all(re.fullmatch(r"[A-Za-z0-9-]+-" + e + r"-raw <[A-Za-z0-9-]+-" + e
-                                                            + r"\.enc <[A-Za-z0-9-]+\.(ttf|pfb)", line)
-                                               for e, line in zip(("t1", "ts1"), map_lines)),
+    # T1 and the TS1 that comes with it: each raw font's line, then one for
+    # each copy of its raw TFM (raw1, ...).
+    lines_of = {e: [l for l in map_lines if re.match(r"[A-Za-z0-9-]+-" + e + r"-raw\d* ", l)] for e in ("t1", "ts1")}
+    failures.check(all(lines_of.values()) and sum(map(len, lines_of.values())) == len(map_lines)
+                   and all(re.fullmatch(rf"[A-Za-z0-9-]+-{e}-raw{'' if i == 0 else i} <[A-Za-z0-9-]+-{e}\.enc "
+                                        r"<[A-Za-z0-9-]+\.(ttf|pfb)", line)
+                           for e, lines in lines_of.items() for i, line in enumerate(lines)),
                    f"{case.name}: the map's lines are {map_lines}")
     return {path.suffix if path != proof_tex else "proof": control_words(path.read_text(errors="replace"))
             for path in files + ([proof_tex] if proof_tex else []) if path.is_file()}

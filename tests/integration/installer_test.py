@@ -381,7 +381,10 @@ def check_family(failures, installer, key, work, proof=True):
     variant_fds = {f"tex/latex/{family.name}/{e.lower()}{family.name}{s}.fd"
                    for e in encodings for s in VARIANT_FAMILY_SUFFIXES}
     failures.check(set(own) <= set(fds) and set(others) <= variant_fds, f".fd files {fds}")
-    base = [f for f in files if not is_variant(Path(f).stem.removesuffix("-raw"))]
+    # A glyph that stands for two characters in an encoding is set from a
+    # copy of the raw TFM (NAME-raw1.tfm, ...), the same bytes, with a map line.
+    copies = [f for f in files if re.search(r"-raw\d+\.tfm$", f)]
+    base = [f for f in files if not is_variant(Path(f).stem.removesuffix("-raw")) and f not in copies]
     counts = {suffix: sum(f.endswith(suffix) for f in base) for suffix in (".enc", ".vf", ".tfm")}
     failures.check(counts == {".enc": members * len(encodings), ".vf": members * len(encodings),
                               ".tfm": 2 * members * len(encodings)}, f"file counts {counts}")
@@ -389,6 +392,12 @@ def check_family(failures, installer, key, work, proof=True):
     failures.check(bool(variant_fonts) == bool(others), f"{len(variant_fonts)} variant fonts, .fd files {others}")
     failures.note(f"{len(variant_fonts)} variant fonts (small caps, swashes, figure styles, superiors, inferiors), "
                   f"{len(others)} .fd files of figure and superior families")
+    map_text = (tree / f"fonts/map/pdftex/{family.name}/{family.name}.map").read_text(errors="replace")
+    for copy in copies:
+        raw = tree / re.sub(r"-raw\d+\.tfm$", "-raw.tfm", copy)
+        failures.check(raw.is_file() and raw.read_bytes() == (tree / copy).read_bytes()
+                       and re.search(rf"^{re.escape(Path(copy).stem)} ", map_text, re.MULTILINE),
+                       f"{copy} is not a copy of {raw.name} with a map line")
 
     check_tex_readers(failures, tree, family)
 
