@@ -54,7 +54,8 @@ class CopiesInstallTest(unittest.TestCase):
         raw = next(tree.rglob("Quillon-Regular-t1-raw.tfm"))
         self.assertEqual(next(tree.rglob(f"{COPY}.tfm")).read_bytes(), raw.read_bytes())
         lines = next(tree.rglob("quillon.map")).read_text().splitlines()[1:]
-        self.assertEqual([line.split()[0] for line in lines], ["Quillon-Regular-t1-raw", COPY])
+        # T1 brings TS1, whose raw font needs no copy.
+        self.assertEqual([line.split()[0] for line in lines], ["Quillon-Regular-t1-raw", COPY, "Quillon-Regular-ts1-raw"])
         self.assertEqual(lines[0].split()[1:], lines[1].split()[1:])
         fd = next(tree.rglob("t1quillon.fd")).read_text()
         self.assertIn(f"\\SlotwrightToUnicode{{tfm:Quillon-Regular-t1-raw/less}}{{003C}}\n", fd)

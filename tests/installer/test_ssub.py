@@ -49,7 +49,7 @@ class SlotCoverageTest(unittest.TestCase):
         self.assertEqual(program.parse_slot_coverage(self.REPORT),
                          {0x01: ("missing", None), 0x41: ("lookalike", 0x41), 0xE1: ("missing", None)})
         # By the header's names, whatever their order.
-        shuffled = "slot\tsource\tglyph_code\tcode\n0x10\tlookalike\tU+0410\tU+0041\n"
+        shuffled = "slot\tsource\tglyph_code\tglyph\tcode\n0x10\tlookalike\tU+0410\tuni0410\tU+0041\n"
         self.assertEqual(program.parse_slot_coverage(shuffled), {0x10: ("lookalike", 0x410)})
         # A font that fills every slot lists none.
         self.assertEqual(program.parse_slot_coverage("slot\tcode\tname\tsource\tglyph\tglyph_code\n"), {})

@@ -141,8 +141,9 @@ def case_libertine(installer, work):
     failures.check(sorted(listed) == sorted(files), "the manifest does not list the files written")
     # The dry run lists every variant font the fonts' substitutions could
     # make; the install writes those that hold glyphs of their own.
-    failures.check(set(files) <= set(dry_run_files(dry)) and not [f for f in dry_run_files(dry) if "RBI-t2a" in f],
-                   f"the dry run lists {sorted(set(dry_run_files(dry)) ^ set(files))} apart from the files written")
+    listed_only, written_only = tc.dry_run_differences(dry_run_files(dry), files)
+    failures.check(not listed_only and not written_only and not [f for f in dry_run_files(dry) if "RBI-t2a" in f],
+                   f"the dry run lists {listed_only} that are not written, and not {written_only}")
     failures.check([f.get("ssub") for f in manifest["fonts"]] == [None, None, None, {"T2A": "b/n"}],
                    f"the manifest's record of the stand-in: {[f.get('ssub') for f in manifest['fonts']]}")
 

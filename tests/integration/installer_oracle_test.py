@@ -60,7 +60,12 @@ def pl_characters(pl):
 
 def filled_from_second_font(pl):
     """The codes of a virtual font's property list (octal codes) whose
-    packet selects its local font 1."""
+    packet selects its local font 1, where that font is another font, not a
+    copy of the raw TFM (NAME-raw1) for glyphs that stand for two
+    characters."""
+    local = re.search(r"^\(MAPFONT D 1\n   \(FONTNAME (\S+)\)", pl, re.M)
+    if local is None or re.search(r"-raw\d+$", local.group(1)):
+        return []
     return [int(code, 8) for code, body in re.findall(r"^\(CHARACTER O (\d+)\n((?:   .*\n)*)", pl, re.M)
             if "(SELECTFONT D 1)" in body]
 

@@ -228,9 +228,11 @@ def run_case(key, installer, slotwright, work):
         return failures.exit_status()
     written = sorted(str(p.relative_to(tree)) for p in tree.rglob("*") if p.is_file())
     planned = dry_run_files(dry)
-    unlike = sorted(set(planned) ^ set(written)) if case.dry_run_exact else sorted(set(planned) - set(written))
-    failures.check(not unlike and all("-raw" in f for f in set(written) - set(planned)),
-                   f"the dry run lists {unlike or sorted(set(written) - set(planned))} unlike the install")
+    listed_only, written_only = tc.dry_run_differences(planned, written)
+    if case.dry_run_exact:
+        written_only = sorted(set(written) - set(planned))   # every copy foreseen
+    failures.check(not listed_only and not written_only,
+                   f"the dry run lists {listed_only} that are not written, and not {written_only}")
     family = case.family or next(p.stem for p in tree.rglob("*.sty"))
     map_text = next(tree.rglob(f"{family}.map")).read_text(encoding="latin-1")
     for encoding, least in case.copies.items():

@@ -224,9 +224,11 @@ def run_case(key, installer, slotwright, work):
     # lists every variant they may make, the install writes those that hold
     # glyphs of their own.
     unwritten = sorted(planned_files - installed)
-    failures.check(installed <= planned_files and all(VARIANT_FILE.search(f) for f in unwritten),
-                   f"--dry-run lists {unwritten[:4]}, which are no variants and not installed, or lacks "
-                   f"{sorted(installed - planned_files)[:4]}")
+    listed_only, written_only = tc.dry_run_differences(planned_files, installed)
+    failures.check(not listed_only and not written_only and all(VARIANT_FILE.search(f) for f in unwritten
+                                                                if not f.endswith(".fd")),
+                   f"--dry-run lists {(listed_only or unwritten)[:4]}, which are no variants and not installed, "
+                   f"or lacks {written_only[:4]}")
     failures.check("would write up to" in planned, "--dry-run does not say that it lists variants that may not be made")
     failures.note(f"--dry-run lists {len(planned_files)} files, {len(unwritten)} of them variants not written")
 

@@ -461,3 +461,22 @@ def proof_pages(pdf_path):
             for parity in (0, 1):
                 lines[parity] = [text for _, text in sorted(lines[parity])]
     return pages
+
+
+# What a dry run may list and the install not write: the variant fonts (and
+# the .fd files of their NFSS families) that the fonts' substitutions could
+# make; the install writes those that hold glyphs of their own.
+MAYBE_VARIANT = re.compile(r"-(?:(?:sc|lf|osf|tlf|tosf)(?:-sc)?|sw|sup|inf)(?:-raw)?\.(?:enc|tfm|vf|fd)$")
+# What the install may write and a dry run not list: copies of a raw TFM
+# (NAME-raw1.tfm) for glyph names that clash as pdfTeX reads them, which
+# only the encoding files show.
+RAW_COPY = re.compile(r"-raw\d+\.tfm$")
+
+
+def dry_run_differences(planned, written):
+    """(files a dry run listed that the install did not write, files it
+    wrote that the dry run did not list), but for what a dry run cannot
+    know."""
+    planned, written = set(planned), set(written)
+    return (sorted(f for f in planned - written if not MAYBE_VARIANT.search(f)),
+            sorted(f for f in written - planned if not RAW_COPY.search(f)))
