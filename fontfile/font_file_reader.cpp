@@ -356,8 +356,10 @@ namespace {
 
 // Opens face `face_index` of the font and gives it to `read`, whose result
 // is returned; a font that does not open is a failure of the kind found.
+// `names_only`: what is read of a Type 1 font is its glyph names, so that
+// FreeType's psnames module is left out (loading a glyph needs it).
 template <typename Reading, typename Read>
-Reading with_face(FontSource& source, long face_index, const Read& read) {
+Reading with_face(FontSource& source, long face_index, bool names_only, const Read& read) {
   const std::vector<unsigned char> head = source.head(20);
   if (const auto unpacked = declared_unpacked_size(head); unpacked && *unpacked > largest_unpacked_size(source.byte_count()))
     return FontFileFailure{.kind = FontFileFailure::Kind::UnpacksTooLarge, .declared_size = *unpacked};
@@ -371,9 +373,9 @@ Reading with_face(FontSource& source, long face_index, const Read& read) {
     const std::vector<unsigned char> bytes = source.all_bytes();
     if (bytes.size() != source.byte_count()) return FontFileFailure{FontFileFailure::Kind::NotAFont};
     FontSource in_memory(bytes);
-    return with_face<Reading>(in_memory, face_index, read);
+    return with_face<Reading>(in_memory, face_index, names_only, read);
   }
-  const Library library = open_library(looks_like_type1(head));
+  const Library library = open_library(names_only && looks_like_type1(head));
   if (!library) return FontFileFailure{FontFileFailure::Kind::NotAFont};
   // FreeType reads bits 16 and up of the index as a named instance of a
   // variable font; only the face number is ours to choose.
@@ -391,7 +393,7 @@ Reading with_face(FontSource& source, long face_index, const Read& read) {
 }
 
 FontFileReading read_glyphs(FontSource& source, long face_index, NameMaking making) {
-  return with_face<FontFileReading>(source, face_index, [making](FT_Face face) -> FontFileReading {
+  return with_face<FontFileReading>(source, face_index, true, [making](FT_Face face) -> FontFileReading {
     FontFileGlyphs glyphs;
     glyphs.face_count = face->num_faces;
     glyphs.cff_outlines = FT_IS_SFNT(face) && has_cff_outlines(face);
@@ -441,7 +443,7 @@ GlyphMetrics glyph_metrics(FT_Face face, FT_UInt glyph) {
 }
 
 FontFileMetrics read_metrics(FontSource& source, long face_index) {
-  return with_face<FontFileMetrics>(source, face_index, [](FT_Face face) -> FontFileMetrics {
+  return with_face<FontFileMetrics>(source, face_index, false, [](FT_Face face) -> FontFileMetrics {
     const FT_Long count = std::max<FT_Long>(face->num_glyphs, 0);
     std::vector<GlyphMetrics> metrics;
     if (!scale_to_font_units(face)) return FontFileFailure{FontFileFailure::Kind::NotAFont};

@@ -18,6 +18,7 @@ from . import enc as encfile
 from .afm import afm_for_metrics, afm_header
 from .encodings import DEFAULT_THRESHOLD, choose_encodings, parse_encoding_list
 from .family import form_family
+from .fontruns import FontRuns
 from .fonts import (
     FontReading,
     apply_afm_header,
@@ -143,6 +144,7 @@ class Installer:
         self.installed = False      # the tree holds the new files
         self.user_config = None     # with --user: "created" or "found"
         self.parents = None         # the TDS directories its installs made
+        self.font_runs = None       # the programs started for the fonts
 
     def run(self):
         options = self.options
@@ -216,6 +218,8 @@ class Installer:
             raise InstallError(CANNOT_WRITE, write_failure(name or self.scratch, error)) from None
         finally:
             with signals_held():
+                if self.font_runs is not None:
+                    self.font_runs.end_all()
                 if self.scratch is None:
                     pass
                 elif options.keep:
@@ -304,6 +308,7 @@ class Installer:
         # Checked again once the metrics are made: a font file without an
         # AFM names itself only in the AFM made of it.
         check_postscript_names(family)
+        self.font_runs = FontRuns(slotwright, work, family.members, self.slotwright_input)
         for member in family.members:
             self.prepare_metrics(member, slotwright, work)
 
@@ -314,6 +319,7 @@ class Installer:
 
         vectors, vector_names, filled, dropped = {}, {}, {}, {}
         directories = {key: tree / value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
+        self.font_runs.wait_font_files()
         conversions = self.convert_fonts(family.members, (slotwright, encodings, work, directories))
         try:
             self.say_conversions(family, encodings, coverage, conversions, vectors, vector_names, filled, dropped)
@@ -455,6 +461,8 @@ class Installer:
         under its name."""
         try:
             if member.kind == "cff":
+                if self.font_runs is not None:
+                    self.font_runs.wait_font_files()
                 ours = (work / member.base / "made.pfb").read_bytes()
             else:
                 ours = member.font_path.read_bytes()
@@ -470,7 +478,8 @@ class Installer:
         file itself, its glyphs named as slotwright names them; the facts of
         an AFM header filled in from it. A CFF font's PFB is made here."""
         member_dir = work / member.base
-        member_dir.mkdir()
+        member_dir.mkdir(exist_ok=True)
+        rows = self.font_runs.glyph_rows(member) if self.font_runs is not None else None
         if member.afm_path is not None:
             member.afm_text = member.afm_path.read_text(encoding="latin-1")
             source = AfmSource(member.afm_path, member.label)
@@ -481,15 +490,18 @@ class Installer:
             # ligatures, which the encoding's rules replace.
             (member_dir / f"{member.base}.afm").write_text(afm_for_metrics(member.afm_text), encoding="latin-1")
         elif member.kind in ("truetype", "cff"):
-            names = glyph_order(slotwright, self.slotwright_input(member, member_dir), member_dir, member.label)
+            if rows is not None:
+                names = [row.name for row in rows]
+            else:
+                names = glyph_order(slotwright, self.slotwright_input(member, member_dir), member_dir, member.label)
             with FontReading(member.font_path):
-                source = SfntSource(read_font_file(member.font_path), member.kind, member.label, names)
+                source = SfntSource(read_font_file(member.font_path), member.kind, member.label, names, rows)
                 header = source.header()
         else:
             with FontReading(member.font_path):
-                source = Type1Source(read_font_file(member.font_path), str(member.font_path))
+                source = Type1Source(read_font_file(member.font_path), str(member.font_path), rows)
                 header = source.header()
-        if member.kind == "cff":
+        if member.kind == "cff" and self.font_runs is None:
             run_tool("cfftot1", ["cfftot1", str(member.font_path.absolute()), "made.pfb"], member_dir,
                      FONT_TOOL_FAILED, f"on {member.font_path}")
         apply_afm_header(member.facts, header)

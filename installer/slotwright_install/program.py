@@ -5,10 +5,11 @@ import os
 import re
 import shutil
 import sys
+from dataclasses import dataclass
 from pathlib import Path
 
 from .status import InstallError, SLOTWRIGHT_FAILED
-from .tools import run_tool
+from .tools import run_tool, start_tool
 
 
 def parse_coverage(text):
@@ -130,3 +131,74 @@ def glyph_order(slotwright, font, cwd, label):
     if not names:
         raise InstallError(SLOTWRIGHT_FAILED, f"slotwright's glyph dump of {label} lists no glyphs")
     return names
+
+
+# The columns of slotwright's --glyph-metrics report read here.
+GLYPH_METRICS_COLUMNS = ("glyph", "name", "advance", "x_min", "y_min", "x_max", "y_max")
+
+
+@dataclass(frozen=True)
+class GlyphRow:
+    """One glyph of slotwright's --glyph-metrics report, in font units:
+    advance None for a glyph whose data cannot be read, box None for one
+    without an outline."""
+    name: str
+    advance: float = None
+    box: tuple = None
+
+
+def parse_glyph_metrics(text):
+    """The glyphs of slotwright's --glyph-metrics report in glyph index
+    order, read by the header's column names; ".notdef" for a glyph whose
+    name cannot stand in an encoding file (the report leaves it empty, as
+    no slot ever holds it). ValueError where the report cannot be read."""
+    lines = text.split("\n")
+    header = lines[0].split("\t")
+    missing = [name for name in GLYPH_METRICS_COLUMNS if name not in header]
+    if missing:
+        raise ValueError(f"the header lacks the columns {', '.join(missing)}")
+    at = [header.index(name) for name in GLYPH_METRICS_COLUMNS]
+    rows = []
+    for line in lines[1:]:
+        if not line:
+            continue
+        cells = line.split("\t")
+        if len(cells) != len(header):
+            raise ValueError(f"the line {line[:80]!r} has {len(cells)} cells, not {len(header)}")
+        index, name, advance, *box = (cells[i] for i in at)
+        if index != str(len(rows)):
+            raise ValueError(f"glyph {index!r} where glyph {len(rows)} is due")
+        try:
+            advance = float(advance) if advance else None
+            box = tuple(float(v) for v in box) if all(box) else None
+        except ValueError:
+            raise ValueError(f"not a number in the line {line[:80]!r}") from None
+        if box is not None and (box[0] > box[2] or box[1] > box[3]):
+            raise ValueError(f"the box of glyph {index} is upside down")
+        rows.append(GlyphRow(name or ".notdef", advance if advance is not None else None,
+                             box if advance is not None else None))
+    if not rows:
+        raise ValueError("no glyph lines")
+    return rows
+
+
+class GlyphMetricsRun:
+    """slotwright's --glyph-metrics report of `font` (a name in `cwd`), run
+    beside the installer until `rows` waits for it."""
+
+    def __init__(self, slotwright, font, cwd, label):
+        self.label = label
+        self.command = [slotwright, font, "--glyph-metrics"]
+        self.run = start_tool("slotwright", self.command, cwd, SLOTWRIGHT_FAILED,
+                              f"on the glyph metrics of {label}")
+
+    def rows(self):
+        out, _ = self.run.result()
+        try:
+            return parse_glyph_metrics(out)
+        except ValueError as error:
+            raise InstallError(SLOTWRIGHT_FAILED, f"slotwright's glyph metrics of {self.label} cannot be read: "
+                               f"{error}", [f"command: {' '.join(self.command)}"]) from None
+
+    def end(self):
+        self.run.end()
