@@ -148,12 +148,20 @@ class SfntSource:
     def _glyf_boxes(self, ids):
         """glyph name -> the box its glyf header states, None for a glyph
         without contours."""
+        from fontTools.misc import sstruct
+        from fontTools.ttLib.tables._g_l_y_f import glyphHeaderFormat
         font = self._font()
         order = font.getGlyphOrder()
         glyf = font["glyf"]
         boxes = {}
         for name, i in ids.items():
-            g = glyf[order[i]]
+            g = glyf.glyphs.get(order[i])
+            data = getattr(g, "data", None)
+            if data is not None and len(data) >= 10:
+                # The header alone: fontTools would decompile the outline too.
+                g = sstruct.unpack(glyphHeaderFormat, data[:10], type("GlyphHeader", (), {})())
+            else:
+                g = glyf[order[i]]
             boxes[name] = (g.xMin, g.yMin, g.xMax, g.yMax) if g.numberOfContours else None
         return boxes
 
