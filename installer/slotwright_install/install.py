@@ -553,7 +553,8 @@ class Installer:
                 where = work / member.base
                 font = self.slotwright_input(member, where)
             try:
-                result[member.label] = coverage_report(slotwright, font, where, member.label)
+                started = self.font_runs.coverage_rows(member) if work is not None and self.font_runs else None
+                result[member.label] = started or coverage_report(slotwright, font, where, member.label)
             except InstallError as error:
                 if not required:
                     return {}

@@ -5,7 +5,7 @@ import os
 import re
 import shutil
 import sys
-from dataclasses import dataclass
+from typing import NamedTuple
 from pathlib import Path
 
 from .status import InstallError, SLOTWRIGHT_FAILED
@@ -90,9 +90,26 @@ def coverage_report(slotwright, font, cwd, label):
     """The rows of slotwright's --coverage=tsv report of `font` (a name in
     `cwd`); InstallError when it cannot run, ValueError when its report
     cannot be read."""
-    command = [slotwright, font, "--coverage=tsv"]
-    out, _ = run_tool("slotwright", command, cwd, SLOTWRIGHT_FAILED, f"on the coverage report of {label}")
-    return parse_coverage(out)
+    return CoverageRun(slotwright, font, cwd, label).rows()
+
+
+class CoverageRun:
+    """slotwright's --coverage=tsv report of `font` (a name in `cwd`), run
+    beside the installer until `rows` waits for it; InstallError when it
+    cannot run (from the start or from rows), ValueError from rows when its
+    report cannot be read."""
+
+    def __init__(self, slotwright, font, cwd, label):
+        self.command = [slotwright, font, "--coverage=tsv"]
+        self.run = start_tool("slotwright", self.command, cwd, SLOTWRIGHT_FAILED,
+                              f"on the coverage report of {label}")
+
+    def rows(self):
+        out, _ = self.run.result()
+        return parse_coverage(out)
+
+    def end(self):
+        self.run.end()
 
 
 def encoding_vector(slotwright, font, encoding, cwd, enc_name, label):
@@ -137,11 +154,10 @@ def glyph_order(slotwright, font, cwd, label):
 GLYPH_METRICS_COLUMNS = ("glyph", "name", "advance", "x_min", "y_min", "x_max", "y_max")
 
 
-@dataclass(frozen=True)
-class GlyphRow:
+class GlyphRow(NamedTuple):
     """One glyph of slotwright's --glyph-metrics report, in font units:
     advance None for a glyph whose data cannot be read, box None for one
-    without an outline."""
+    without an outline. (A tuple: a font has thousands.)"""
     name: str
     advance: float = None
     box: tuple = None
@@ -157,26 +173,27 @@ def parse_glyph_metrics(text):
     missing = [name for name in GLYPH_METRICS_COLUMNS if name not in header]
     if missing:
         raise ValueError(f"the header lacks the columns {', '.join(missing)}")
-    at = [header.index(name) for name in GLYPH_METRICS_COLUMNS]
+    i_index, i_name, i_advance, i_x0, i_y0, i_x1, i_y1 = (header.index(name) for name in GLYPH_METRICS_COLUMNS)
+    width = len(header)
     rows = []
     for line in lines[1:]:
         if not line:
             continue
         cells = line.split("\t")
-        if len(cells) != len(header):
-            raise ValueError(f"the line {line[:80]!r} has {len(cells)} cells, not {len(header)}")
-        index, name, advance, *box = (cells[i] for i in at)
-        if index != str(len(rows)):
-            raise ValueError(f"glyph {index!r} where glyph {len(rows)} is due")
+        if len(cells) != width:
+            raise ValueError(f"the line {line[:80]!r} has {len(cells)} cells, not {width}")
+        if cells[i_index] != str(len(rows)):
+            raise ValueError(f"glyph {cells[i_index]!r} where glyph {len(rows)} is due")
+        advance, box = cells[i_advance], None
         try:
             advance = float(advance) if advance else None
-            box = tuple(float(v) for v in box) if all(box) else None
+            if advance is not None and cells[i_x0]:
+                box = (float(cells[i_x0]), float(cells[i_y0]), float(cells[i_x1]), float(cells[i_y1]))
         except ValueError:
             raise ValueError(f"not a number in the line {line[:80]!r}") from None
         if box is not None and (box[0] > box[2] or box[1] > box[3]):
-            raise ValueError(f"the box of glyph {index} is upside down")
-        rows.append(GlyphRow(name or ".notdef", advance if advance is not None else None,
-                             box if advance is not None else None))
+            raise ValueError(f"the box of glyph {cells[i_index]} is upside down")
+        rows.append(GlyphRow(cells[i_name] or ".notdef", advance, box))
     if not rows:
         raise ValueError("no glyph lines")
     return rows
