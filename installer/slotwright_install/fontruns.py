@@ -1,6 +1,6 @@
 """The programs each font needs before its TeX fonts are made, started for
 all fonts at once so that they run side by side: slotwright's glyph metrics
-of a font file read without an AFM, its coverage report, and cfftot1's
+and coverage report of a font file read without an AFM, and cfftot1's
 Type 1 conversion of a CFF font (waited for only where the PFB is
 needed)."""
 
@@ -21,8 +21,11 @@ class FontRuns:
                     self.pfb_runs[member.base] = start_tool(
                         "cfftot1", ["cfftot1", str(member.font_path.absolute()), "made.pfb"], member_dir,
                         FONT_TOOL_FAILED, f"on {member.font_path}")
+                if member.afm_path is not None:
+                    # slotwright reads the AFM made of it, which is not yet written.
+                    continue
                 font = slotwright_input(member, member_dir)
-                if member.afm_path is None and member.kind in ("truetype", "cff", "type1"):
+                if member.kind in ("truetype", "cff", "type1"):
                     self.metrics_runs[member.base] = GlyphMetricsRun(slotwright, font, member_dir, member.label)
                 try:
                     self.coverage_runs[member.base] = CoverageRun(slotwright, font, member_dir, member.label)

@@ -590,7 +590,8 @@ def replace_family_files(root, family, source_tree, manifest, plan, on_commit=No
     try:
         with signals_held():
             staging.mkdir()
-        for relative in plan.install:
+
+        def stage(relative):
             target = staging / "new" / relative
             try:
                 if relative == manifest_relative:
@@ -603,6 +604,13 @@ def replace_family_files(root, family, source_tree, manifest, plan, on_commit=No
                     copy_durably(source_tree / relative, target)
             except OSError as error:
                 raise InstallError(CANNOT_WRITE, write_failure(root / relative, error)) from None
+        # Side by side: the time is the disk's, syncing each file, which
+        # waits the same for eight files as for one. Every file is synced
+        # before the journal names it, as one by one.
+        from concurrent.futures import ThreadPoolExecutor
+        with ThreadPoolExecutor(max_workers=8) as pool:
+            for staged in [pool.submit(stage, relative) for relative in plan.install]:
+                staged.result()
         test_pause("staged")
         started = True
         try:
