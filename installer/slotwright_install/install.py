@@ -491,7 +491,7 @@ class Installer:
             (member_dir / f"{member.base}.afm").write_text(afm_for_metrics(member.afm_text), encoding="latin-1")
         elif member.kind in ("truetype", "cff"):
             if rows is not None:
-                names = [row.name for row in rows]
+                names = rows.names
             else:
                 names = glyph_order(slotwright, self.slotwright_input(member, member_dir), member_dir, member.label)
             with FontReading(member.font_path):

@@ -5,8 +5,9 @@ import os
 import re
 import shutil
 import sys
-from typing import NamedTuple
+from collections.abc import Sequence
 from pathlib import Path
+from typing import NamedTuple
 
 from .status import InstallError, SLOTWRIGHT_FAILED
 from .tools import run_tool, start_tool
@@ -199,6 +200,62 @@ def parse_glyph_metrics(text):
     return rows
 
 
+def glyph_report_names(text):
+    """The names of slotwright's --glyph-metrics report alone, in glyph
+    index order, as parse_glyph_metrics gives them; ValueError where the
+    header or a line's cells are wrong (the numbers are read later)."""
+    lines = text.split("\n")
+    header = lines[0].split("\t")
+    missing = [name for name in GLYPH_METRICS_COLUMNS if name not in header]
+    if missing:
+        raise ValueError(f"the header lacks the columns {', '.join(missing)}")
+    at, width = header.index("name"), len(header)
+    names = []
+    for line in lines[1:]:
+        if not line:
+            continue
+        cells = line.split("\t")
+        if len(cells) != width:
+            raise ValueError(f"the line {line[:80]!r} has {len(cells)} cells, not {width}")
+        names.append(cells[at] or ".notdef")
+    if not names:
+        raise ValueError("no glyph lines")
+    return names
+
+
+class GlyphReport(Sequence):
+    """slotwright's --glyph-metrics rows of one font: its names read at
+    once, its numbers when a row is first asked for (in the process that
+    converts the font); InstallError where they cannot be read."""
+
+    def __init__(self, text, label, command):
+        self.names = glyph_report_names(text)
+        self.text, self.label, self.command, self._rows = text, label, command, None
+
+    def _parsed(self):
+        if self._rows is None:
+            try:
+                self._rows = parse_glyph_metrics(self.text)
+            except ValueError as error:
+                raise cannot_read_glyph_metrics(self.label, error, self.command) from None
+            self.text = None
+        return self._rows
+
+    def __getitem__(self, index):
+        return self._parsed()[index]
+
+    def __len__(self):
+        return len(self.names)
+
+    def __iter__(self):
+        return iter(self._parsed())
+
+
+def cannot_read_glyph_metrics(label, error, command):
+    return InstallError(SLOTWRIGHT_FAILED, f"slotwright's glyph metrics of {label} cannot be read: {error}",
+                        [f"command: {' '.join(command)}"])
+
+
 class GlyphMetricsRun:
     """slotwright's --glyph-metrics report of `font` (a name in `cwd`), run
     beside the installer until `rows` waits for it."""
@@ -210,12 +267,12 @@ class GlyphMetricsRun:
                               f"on the glyph metrics of {label}")
 
     def rows(self):
+        """The report as a GlyphReport."""
         out, _ = self.run.result()
         try:
-            return parse_glyph_metrics(out)
+            return GlyphReport(out, self.label, self.command)
         except ValueError as error:
-            raise InstallError(SLOTWRIGHT_FAILED, f"slotwright's glyph metrics of {self.label} cannot be read: "
-                               f"{error}", [f"command: {' '.join(self.command)}"]) from None
+            raise cannot_read_glyph_metrics(self.label, error, self.command) from None
 
     def end(self):
         self.run.end()

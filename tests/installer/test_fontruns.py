@@ -65,7 +65,8 @@ class FontRunsTest(unittest.TestCase):
         for member in members:
             rows = runs.glyph_rows(member)
             self.assertLessEqual(len(runs.metrics_runs), fontruns.AHEAD)
-            self.assertEqual([row.name for row in rows], expected[member.font_path.name], member.stem)
+            self.assertEqual(rows.names, expected[member.font_path.name], member.stem)
+            self.assertEqual([row.name for row in rows], rows.names, member.stem)
         self.assertEqual(runs.metrics_runs, {})
         # The first fonts' coverage reports were started ahead, the others not.
         for i, member in enumerate(members):

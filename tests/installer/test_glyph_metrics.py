@@ -21,7 +21,8 @@ sys.dont_write_bytecode = True
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "installer"))
 
-from slotwright_install.program import GlyphRow, parse_glyph_metrics  # noqa: E402
+from slotwright_install.program import GlyphReport, GlyphRow, parse_glyph_metrics  # noqa: E402
+from slotwright_install.status import SLOTWRIGHT_FAILED, InstallError  # noqa: E402
 
 try:
     from fontTools import t1Lib
@@ -78,6 +79,24 @@ class ParsingTest(unittest.TestCase):
                 with self.assertRaises(ValueError) as caught:
                     parse_glyph_metrics(text)
                 self.assertIn(message, str(caught.exception))
+
+    def test_a_report_gives_its_names_at_once_and_its_numbers_when_asked(self):
+        good = HEADER + "0\t.notdef\t500\t0\t0\t1\t1\n1\t\t250\t\t\t\t\n2\tA\t600\t0\t0\t500\t700\n"
+        report = GlyphReport(good, "Font", ["slotwright", "font.otf", "--glyph-metrics"])
+        self.assertEqual(report.names, [".notdef", ".notdef", "A"])
+        self.assertEqual(len(report), 3)
+        self.assertEqual(list(report), parse_glyph_metrics(good))
+        self.assertEqual(report[2], GlyphRow("A", 600.0, (0.0, 0.0, 500.0, 700.0)))
+        # A wrong cell count is found with the names; a wrong number, when
+        # a row is first asked for, as a numbered failure naming the font.
+        with self.assertRaises(ValueError):
+            GlyphReport(HEADER + "0\ta\t500\n", "Font", [])
+        late = GlyphReport(HEADER + "0\ta\twide\t0\t0\t1\t1\n", "Font", ["slotwright"])
+        self.assertEqual(late.names, ["a"])
+        with self.assertRaises(InstallError) as caught:
+            late[0]
+        self.assertEqual(caught.exception.status, SLOTWRIGHT_FAILED)
+        self.assertIn("slotwright's glyph metrics of Font cannot be read: not a number", caught.exception.message)
 
 
 def report(font):
