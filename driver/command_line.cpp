@@ -36,6 +36,8 @@ void take_long_option(const std::vector<std::string>& args, std::size_t& i, RunC
     options.coverage = CoverageRequest::Table;
   } else if (arg == "--coverage=tsv") {
     options.coverage = CoverageRequest::Tsv;
+  } else if (arg == "--glyph-metrics") {
+    options.glyph_metrics = true;
   } else if (arg == "--no-lookalikes") {
     options.lookalikes = false;
   } else if (arg == DirectoryOption) {
@@ -137,9 +139,14 @@ bool read_command_line(const std::vector<std::string>& args, RunContext& run) {
   Options& options = run.options;
   if (options.afm_name.empty()) report_and_exit(run, Status::AfmNameMissing);
   const bool coverage = options.coverage != CoverageRequest::None;
-  if (options.encoding_name.empty() && !options.dump && !coverage) report_and_exit(run, Status::ModeMissing);
+  if (options.encoding_name.empty() && !options.dump && !coverage && !options.glyph_metrics)
+    report_and_exit(run, Status::ModeMissing);
   if (coverage && options.dump)
     report_and_exit(run, Status::CoverageWithDump, "A coverage run writes no file: run the dump on its own.");
+  if (options.glyph_metrics && (coverage || options.dump || options.proof || !options.encoding_name.empty() ||
+                                !options.output_name.empty()))
+    report_and_exit(run, Status::IncorrectParameters,
+                    "--glyph-metrics writes no file and reports nothing else: give it the font file alone.");
   // Only a lower-case suffix is cut: Times.AFM opens Times.AFM.afm.
   if (options.afm_name.size() >= 4 && options.afm_name.ends_with(".afm")) options.afm_name.resize(options.afm_name.size() - 4);
   return true;

@@ -71,6 +71,10 @@ void run_dump(RunContext& run, const Font& font);
 /// one slot by slot.
 void run_coverage(RunContext& run, const Font& font);
 
+/// The glyph metrics report of the font file read, on standard output; an
+/// AFM file ends the run (status 24).
+void run_glyph_metrics(RunContext& run, const Font& font);
+
 /// The font file the proof's map line names: AFM name and -p extension; by
 /// default a .ttf, or the .pfb or .pfa that stands beside the AFM instead,
 /// and for a font file read directly that file (a CFF font's .pfb).

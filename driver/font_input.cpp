@@ -3,6 +3,7 @@
 // an AFM name, and stands for the font without its suffix from then on.
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,7 @@
 
 #include "catalogue/glyph_list.h"
 #include "common/glyph_names.h"
+#include "coverage/glyph_metrics_report.h"
 #include "driver/driver.h"
 #include "driver/messages.h"
 #include "fontfile/font_file_reader.h"
@@ -122,6 +124,17 @@ std::optional<FontFileReading> read_glyphs(RunContext& run, const FontFileName& 
   return read_font_file_glyphs(bytes.span(), font.face);
 }
 
+// The metrics of every glyph of the file, read as read_glyphs reads it.
+std::optional<FontFileMetrics> read_metrics(RunContext& run, const std::string& file, long face) {
+  auto input = run.files.open_for_reading(file);
+  if (!input || !input->rdbuf()) return std::nullopt;
+  std::streambuf& buffer = *input->rdbuf();
+  if (const auto size = stream_size(buffer)) return read_font_file_metrics(buffer, *size, face);
+  FileBytes bytes;
+  read_to_end(buffer, bytes, 0);
+  return read_font_file_metrics(bytes.span(), face);
+}
+
 [[noreturn]] void report_unreadable_font(RunContext& run, const FontFileName& font, const FontFileFailure& failure) {
   if (failure.kind == FontFileFailure::Kind::NoReader)
     report_message_and_exit(run, Status::NotAFontFile, font.file + " cannot be read: this slotwright has no FreeType",
@@ -144,6 +157,8 @@ std::optional<FontFileReading> read_glyphs(RunContext& run, const FontFileName& 
 // OpenType, so for that it names the Type 1 font that cfftot1 makes of it.
 Font finish_font_file(RunContext& run, const FontFileName& name, bool cff_outlines, Font font) {
   run.options.afm_name = name.base;
+  run.font_file = name.file;
+  run.font_face = name.face;
   run.font_file_extension = cff_outlines ? "pfb" : name.suffix;
   return font;
 }
@@ -182,6 +197,23 @@ std::optional<Font> read_font_file(RunContext& run) {
   for (const CmapEntry& entry : glyphs.cmap)
     if (usable[entry.glyph]) font.serve(entry.code, entry.glyph);
   return finish_font_file(run, *name, cff_outlines, std::move(font));
+}
+
+void run_glyph_metrics(RunContext& run, const Font& font) {
+  if (run.font_file.empty())
+    report_and_exit(run, Status::GlyphMetricsNeedFontFile,
+                    "An AFM file states its metrics itself; give the font file (.otf .ttf .pfb .pfa .t1 ...).");
+  auto name = font_file_name(run.font_file);
+  if (!name) report_and_exit(run, Status::GlyphMetricsNeedFontFile);
+  name->face = run.font_face;
+  name->face_text = std::to_string(run.font_face);
+  auto reading = read_metrics(run, run.font_file, run.font_face);
+  // The file was read a moment ago: one that no longer opens or reads is
+  // reported as for the first reading.
+  if (!reading) report_and_exit(run, Status::AfmNotFound, open_failure_reason(run.font_file, errno ? errno : EIO));
+  if (const auto* failure = std::get_if<FontFileFailure>(&*reading)) report_unreadable_font(run, *name, *failure);
+  run.standard_output << glyph_metrics_tsv(font.glyphs(), std::get<std::vector<GlyphMetrics>>(*reading));
+  run.standard_output.flush();
 }
 
 }  // namespace slotwright

@@ -37,6 +37,8 @@ constexpr const char* MoreUsageLines[] = {
     "  --coverage=tsv      the same as tab-separated lines, for scripts",
     "  --no-lookalikes     fill slots with the font's own glyphs only",
     "  --list-encodings    as the only argument: the supported encodings, one a line",
+    "  --glyph-metrics     each glyph of a font file: index, name, advance and outline bounds in",
+    "                      font units, as tab-separated lines; writes no file",
     "  --output-directory DIR  write every output into DIR instead of beside the AFM file",
     "  -h, --version       as the only argument: the same as --help and -V",
 };
@@ -79,6 +81,7 @@ std::optional<std::string> status_message(Status status, const MessageNames& nam
       return "The proof's font-map line cannot hold " + refused_name +
              ": only letters, digits and . _ + - can stand there";
     case Status::FontUnpacksTooLarge: return afm_name + " would unpack to too many bytes";
+    case Status::GlyphMetricsNeedFontFile: return "--glyph-metrics needs a font file";
   }
   return std::nullopt;
 }

@@ -41,7 +41,9 @@ Font read_font(RunContext& run) {
 void run_steps(const std::vector<std::string>& args, RunContext& run) {
   if (read_command_line(args, run)) {
     const Font font = read_font(run);
-    if (run.options.coverage != CoverageRequest::None) {
+    if (run.options.glyph_metrics) {
+      run_glyph_metrics(run, font);
+    } else if (run.options.coverage != CoverageRequest::None) {
       run_coverage(run, font);
     } else {
       check_proof_names(run);

@@ -22,6 +22,7 @@ struct Options {
   bool dump = false;             ///< -d stands on the command line
   bool proof = false;            ///< -p stands on the command line
   bool lookalikes = true;        ///< no --no-lookalikes on the command line
+  bool glyph_metrics = false;    ///< --glyph-metrics stands on the command line
   CoverageRequest coverage = CoverageRequest::None;
 };
 
@@ -39,6 +40,9 @@ struct RunContext {
   /// The suffix of the font file read, which a proof names when -p gives no
   /// extension; empty for an AFM file.
   std::string font_file_extension;
+  /// The font file read and its face, for a run that reads it again.
+  std::string font_file;
+  long font_face = 0;
 };
 
 }  // namespace slotwright

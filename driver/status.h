@@ -28,6 +28,7 @@ enum class Status : int {
   CoverageWithDump = 21,
   ProofNameRefused = 22,
   FontUnpacksTooLarge = 23,
+  GlyphMetricsNeedFontFile = 24,
 };
 
 constexpr int status_number(Status status) { return static_cast<int>(status); }

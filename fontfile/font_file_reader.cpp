@@ -3,6 +3,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_MODULE_H
+#include FT_OUTLINE_H
+#include FT_BBOX_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 #include FT_TRUETYPE_IDS_H
@@ -352,7 +354,12 @@ std::vector<CmapEntry> own_cmap(FT_Face face, std::vector<CmapEntry> cmap) {
 
 namespace {
 
-FontFileReading read_glyphs(FontSource& source, long face_index, NameMaking making) {
+// Opens face `face_index` of the font and gives it to `read`, whose result
+// is returned; a font that does not open is a failure of the kind found.
+// `names_only`: what is read of a Type 1 font is its glyph names, so that
+// FreeType's psnames module is left out (loading a glyph needs it).
+template <typename Reading, typename Read>
+Reading with_face(FontSource& source, long face_index, bool names_only, const Read& read) {
   const std::vector<unsigned char> head = source.head(20);
   if (const auto unpacked = declared_unpacked_size(head); unpacked && *unpacked > largest_unpacked_size(source.byte_count()))
     return FontFileFailure{.kind = FontFileFailure::Kind::UnpacksTooLarge, .declared_size = *unpacked};
@@ -366,9 +373,9 @@ FontFileReading read_glyphs(FontSource& source, long face_index, NameMaking maki
     const std::vector<unsigned char> bytes = source.all_bytes();
     if (bytes.size() != source.byte_count()) return FontFileFailure{FontFileFailure::Kind::NotAFont};
     FontSource in_memory(bytes);
-    return read_glyphs(in_memory, face_index, making);
+    return with_face<Reading>(in_memory, face_index, names_only, read);
   }
-  const Library library = open_library(looks_like_type1(head));
+  const Library library = open_library(names_only && looks_like_type1(head));
   if (!library) return FontFileFailure{FontFileFailure::Kind::NotAFont};
   // FreeType reads bits 16 and up of the index as a named instance of a
   // variable font; only the face number is ours to choose.
@@ -382,17 +389,68 @@ FontFileReading read_glyphs(FontSource& source, long face_index, NameMaking maki
       return FontFileFailure{FontFileFailure::Kind::NoSuchFace, probe->num_faces};
     return FontFileFailure{FontFileFailure::Kind::NotAFont};
   }
-  FontFileGlyphs glyphs;
-  glyphs.face_count = face->num_faces;
-  glyphs.cff_outlines = FT_IS_SFNT(face.get()) && has_cff_outlines(face.get());
-  const std::size_t glyph_count = face->num_glyphs > 0 ? static_cast<std::size_t>(face->num_glyphs) : 0;
-  // A Type 1 font's cmap is made up from its names: it is needed only to
-  // name a glyph that has none.
-  const bool cmap_needed = FT_IS_SFNT(face.get()) || !FT_HAS_GLYPH_NAMES(face.get());
-  std::vector<CmapEntry> cmap = cmap_needed ? walk_unicode_cmap(face.get(), glyph_count) : std::vector<CmapEntry>{};
-  read_glyph_names(face.get(), cmap, making, glyphs);
-  glyphs.cmap = own_cmap(face.get(), std::move(cmap));
-  return glyphs;
+  return read(face.get());
+}
+
+FontFileReading read_glyphs(FontSource& source, long face_index, NameMaking making) {
+  return with_face<FontFileReading>(source, face_index, true, [making](FT_Face face) -> FontFileReading {
+    FontFileGlyphs glyphs;
+    glyphs.face_count = face->num_faces;
+    glyphs.cff_outlines = FT_IS_SFNT(face) && has_cff_outlines(face);
+    const std::size_t glyph_count = face->num_glyphs > 0 ? static_cast<std::size_t>(face->num_glyphs) : 0;
+    // A Type 1 font's cmap is made up from its names: it is needed only to
+    // name a glyph that has none.
+    const bool cmap_needed = FT_IS_SFNT(face) || !FT_HAS_GLYPH_NAMES(face);
+    std::vector<CmapEntry> cmap = cmap_needed ? walk_unicode_cmap(face, glyph_count) : std::vector<CmapEntry>{};
+    read_glyph_names(face, cmap, making, glyphs);
+    glyphs.cmap = own_cmap(face, std::move(cmap));
+    return glyphs;
+  });
+}
+
+// One pixel per font unit, where FreeType's 26.6 coordinates count 64ths
+// of a unit; false for a face whose em FreeType cannot scale so. Loaded
+// unhinted, TrueType points are whole units as the font has them; a CFF
+// or Type 1 glyph's points FreeType rounds down to whole units (it draws
+// them at one unit per pixel), so that a fractional coordinate loses up to
+// a unit. Hinted, they would keep their fractions but move with the hints.
+bool scale_to_font_units(FT_Face face) {
+  const FT_UInt units = face->units_per_EM;
+  return units > 0 && FT_Set_Pixel_Sizes(face, units, units) == 0 && face->size->metrics.x_scale == 0x400000 &&
+         face->size->metrics.y_scale == 0x400000;
+}
+
+// One glyph's metrics in 64ths of a font unit, unhinted, without the
+// face's transform; the box is that of the curves, which a control point
+// off the curve does not widen.
+GlyphMetrics glyph_metrics(FT_Face face, FT_UInt glyph) {
+  constexpr FT_Int32 Unhinted = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_TRANSFORM;
+  GlyphMetrics metrics;
+  if (FT_Load_Glyph(face, glyph, Unhinted) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return metrics;
+  metrics.loaded = true;
+  // The advance unrounded, from 16.16 pixels.
+  metrics.advance = (face->glyph->linearHoriAdvance + 512) >> 10;
+  FT_Outline& outline = face->glyph->outline;
+  FT_BBox box{};
+  if (outline.n_points > 0 && FT_Outline_Get_BBox(&outline, &box) == 0) {
+    metrics.has_outline = true;
+    metrics.x_min = box.xMin;
+    metrics.y_min = box.yMin;
+    metrics.x_max = box.xMax;
+    metrics.y_max = box.yMax;
+  }
+  return metrics;
+}
+
+FontFileMetrics read_metrics(FontSource& source, long face_index) {
+  return with_face<FontFileMetrics>(source, face_index, false, [](FT_Face face) -> FontFileMetrics {
+    const FT_Long count = std::max<FT_Long>(face->num_glyphs, 0);
+    std::vector<GlyphMetrics> metrics;
+    if (!scale_to_font_units(face)) return FontFileFailure{FontFileFailure::Kind::NotAFont};
+    metrics.reserve(static_cast<std::size_t>(count));
+    for (FT_Long glyph = 0; glyph < count; ++glyph) metrics.push_back(glyph_metrics(face, static_cast<FT_UInt>(glyph)));
+    return metrics;
+  });
 }
 
 }  // namespace
@@ -405,6 +463,16 @@ FontFileReading read_font_file_glyphs(std::span<const unsigned char> bytes, long
 FontFileReading read_font_file_glyphs(std::streambuf& file, std::uint64_t size, long face_index, NameMaking making) {
   FontSource source(file, size);
   return read_glyphs(source, face_index, making);
+}
+
+FontFileMetrics read_font_file_metrics(std::span<const unsigned char> bytes, long face_index) {
+  FontSource source(bytes);
+  return read_metrics(source, face_index);
+}
+
+FontFileMetrics read_font_file_metrics(std::streambuf& file, std::uint64_t size, long face_index) {
+  FontSource source(file, size);
+  return read_metrics(source, face_index);
 }
 
 }  // namespace slotwright

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/glyph_metrics.h"
 #include "common/glyph_name_list.h"
 #include "common/types.h"
 
@@ -85,6 +86,15 @@ FontFileReading read_font_file_glyphs(std::span<const unsigned char> bytes, long
 enum class NameMaking { Now, Deferred };
 FontFileReading read_font_file_glyphs(std::streambuf& file, std::uint64_t size, long face_index,
                                       NameMaking names = NameMaking::Now);
+
+/// The metrics of every glyph of face `face_index`, in glyph index order:
+/// advance widths and the exact bounds of the outlines (the box of the
+/// curves themselves, not of their control points), in font units, read
+/// without hinting or scaling. For a font of `size` bytes read from `file`
+/// as for read_font_file_glyphs.
+using FontFileMetrics = std::variant<std::vector<GlyphMetrics>, FontFileFailure>;
+FontFileMetrics read_font_file_metrics(std::span<const unsigned char> bytes, long face_index);
+FontFileMetrics read_font_file_metrics(std::streambuf& file, std::uint64_t size, long face_index);
 
 /// The name of a glyph without one of its own (glyph `position`, and what
 /// the reader recorded for it): the Unicode name of the lowest code point

@@ -14,4 +14,12 @@ FontFileReading read_font_file_glyphs(std::streambuf&, std::uint64_t, long, Name
   return FontFileFailure{FontFileFailure::Kind::NoReader};
 }
 
+FontFileMetrics read_font_file_metrics(std::span<const unsigned char>, long) {
+  return FontFileFailure{FontFileFailure::Kind::NoReader};
+}
+
+FontFileMetrics read_font_file_metrics(std::streambuf&, std::uint64_t, long) {
+  return FontFileFailure{FontFileFailure::Kind::NoReader};
+}
+
 }  // namespace slotwright

@@ -39,6 +39,8 @@ const char* const UsageText =
     "  --coverage=tsv      the same as tab-separated lines, for scripts\n"
     "  --no-lookalikes     fill slots with the font's own glyphs only\n"
     "  --list-encodings    as the only argument: the supported encodings, one a line\n"
+    "  --glyph-metrics     each glyph of a font file: index, name, advance and outline bounds in\n"
+    "                      font units, as tab-separated lines; writes no file\n"
     "  --output-directory DIR  write every output into DIR instead of beside the AFM file\n"
     "  -h, --version       as the only argument: the same as --help and -V\n"
     "AFMFILENAME may also name a font file: .otf .ttf .ttc .otc .pfb .pfa .t1 .woff .woff2\n"

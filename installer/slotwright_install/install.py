@@ -21,6 +21,7 @@ from .embedding import os2_hint, patched_lines, pdftex_form, plan_pdftex_forms
 from .encodings import DEFAULT_THRESHOLD, choose_encodings, parse_encoding_list
 from .family import form_family
 from .sans import family_role, source_glyph_sets
+from .fontruns import FontRuns
 from .fonts import (
     FontReading,
     apply_afm_header,
@@ -165,6 +166,7 @@ class Installer:
         self.slot_texts = None      # encoding -> {slot: the text it stands for}
         self.copies = None          # (member base, encoding) -> the copies of its raw TFM
         self.generic_texts = None   # glyph name -> the text pdfTeX reads of it in every font
+        self.font_runs = None       # the programs started for the fonts
 
     def run(self):
         options = self.options
@@ -240,6 +242,8 @@ class Installer:
             raise InstallError(CANNOT_WRITE, write_failure(name or self.scratch, error)) from None
         finally:
             with signals_held():
+                if self.font_runs is not None:
+                    self.font_runs.end_all()
                 if self.scratch is None:
                     pass
                 elif options.keep:
@@ -343,6 +347,7 @@ class Installer:
         # Checked again once the metrics are made: a font file without an
         # AFM names itself only in the AFM made of it.
         check_postscript_names(family)
+        self.font_runs = FontRuns(slotwright, work, family.members, self.slotwright_input)
         for member in family.members:
             self.prepare_metrics(member, slotwright, work)
             member.substitutions = read_substitutions(member)
@@ -362,6 +367,7 @@ class Installer:
         directories = {key: tree / value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
         if "TS1" in encodings:
             ts1fill.choose_fill_fonts(family)
+        self.font_runs.wait_font_files()
         conversions = self.convert_fonts(family.members, (slotwright, encodings, work, directories))
         try:
             self.say_conversions(family, encodings, coverage, conversions, vectors, vector_names, filled, dropped)
@@ -553,6 +559,8 @@ class Installer:
         under its name."""
         try:
             if member.kind == "cff":
+                if self.font_runs is not None:
+                    self.font_runs.wait_font_files()
                 ours = (work / member.base / "made.pfb").read_bytes()
             else:
                 ours = member.font_path.read_bytes()
@@ -570,7 +578,8 @@ class Installer:
         file itself, its glyphs named as slotwright names them; the facts of
         an AFM header filled in from it. A CFF font's PFB is made here."""
         member_dir = work / member.base
-        member_dir.mkdir()
+        member_dir.mkdir(exist_ok=True)
+        rows = self.font_runs.glyph_rows(member) if self.font_runs is not None else None
         if member.afm_path is not None:
             member.afm_text = member.afm_path.read_text(encoding="latin-1")
             source = AfmSource(member.afm_path, member.label)
@@ -581,15 +590,18 @@ class Installer:
             # ligatures, which the encoding's rules replace.
             (member_dir / f"{member.base}.afm").write_text(afm_for_metrics(member.afm_text), encoding="latin-1")
         elif member.kind in ("truetype", "cff"):
-            names = glyph_order(slotwright, self.slotwright_input(member, member_dir), member_dir, member.label)
+            if rows is not None:
+                names = rows.names
+            else:
+                names = glyph_order(slotwright, self.slotwright_input(member, member_dir), member_dir, member.label)
             with FontReading(member.font_path):
-                source = SfntSource(read_font_file(member.font_path), member.kind, member.label, names)
+                source = SfntSource(read_font_file(member.font_path), member.kind, member.label, names, rows)
                 header = source.header()
         else:
             with FontReading(member.font_path):
-                source = Type1Source(read_font_file(member.font_path), str(member.font_path))
+                source = Type1Source(read_font_file(member.font_path), str(member.font_path), rows)
                 header = source.header()
-        if member.kind == "cff":
+        if member.kind == "cff" and self.font_runs is None:
             run_tool("cfftot1", ["cfftot1", str(member.font_path.absolute()), "made.pfb"], member_dir,
                      FONT_TOOL_FAILED, f"on {member.font_path}")
         apply_afm_header(member.facts, header)
@@ -635,7 +647,8 @@ class Installer:
         for member in family.members:
             font, where = self.coverage_input(member, work)
             try:
-                result[member.label] = coverage_report(slotwright, font, where, member.label)
+                started = self.font_runs.coverage_rows(member) if work is not None and self.font_runs else None
+                result[member.label] = started or coverage_report(slotwright, font, where, member.label)
             except InstallError as error:
                 if not required:
                     return {}

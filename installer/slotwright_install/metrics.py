@@ -76,9 +76,12 @@ class AfmSource:
 class SfntSource:
     """A TrueType or OpenType font, its glyphs named by slotwright."""
 
-    def __init__(self, data, kind, label, names):
+    def __init__(self, data, kind, label, names, rows=None):
         self.data, self.kind, self.label = data, kind, label
         self.names = names          # slotwright's, in glyph index order
+        # slotwright's --glyph-metrics rows in glyph index order, where the
+        # advances and bounds come from them.
+        self.rows = rows
         self.kerning_unread = False
         self.glyph_names = [n for n in names if n != ".notdef"] + [".notdef"]
 
@@ -104,6 +107,8 @@ class SfntSource:
     def metrics(self, wanted, kerning=True):
         """The metrics of the glyphs named in `wanted` and the font's
         kerning between them, in font units."""
+        if self.rows is not None:
+            return self._metrics_from_rows(wanted, kerning)
         font = self._font()
         order = font.getGlyphOrder()
         index = {}
@@ -140,13 +145,68 @@ class SfntSource:
         return FontMetrics(self.label, font["head"].unitsPerEm, glyphs, pairs, _number(post.italicAngle),
                            bool(post.isFixedPitch), None)
 
+    def _glyf_boxes(self, ids):
+        """glyph name -> the box its glyf header states, None for a glyph
+        without contours."""
+        from fontTools.misc import sstruct
+        from fontTools.ttLib.tables._g_l_y_f import glyphHeaderFormat
+        font = self._font()
+        order = font.getGlyphOrder()
+        glyf = font["glyf"]
+        boxes = {}
+        for name, i in ids.items():
+            g = glyf.glyphs.get(order[i])
+            data = getattr(g, "data", None)
+            if data is not None and len(data) >= 10:
+                # The header alone: fontTools would decompile the outline too.
+                g = sstruct.unpack(glyphHeaderFormat, data[:10], type("GlyphHeader", (), {})())
+            else:
+                g = glyf[order[i]]
+            boxes[name] = (g.xMin, g.yMin, g.xMax, g.yMax) if g.numberOfContours else None
+        return boxes
+
+    def _metrics_from_rows(self, wanted, kerning):
+        """The same, the advances and bounds from slotwright's rows: fontTools
+        reads only the header tables and the kerning."""
+        rows = self.rows
+        ids = {}
+        for i, row in enumerate(rows):
+            ids.setdefault(row.name, i)
+        wanted = set(wanted) | set(PARAMETER_GLYPHS)
+        ids = {name: ids[name] for name in wanted if name in ids}
+        # A TrueType glyph's box is the one its glyf header states, which
+        # fonts with stale headers of composite glyphs (CMU Serif) set apart
+        # from the outline's own; slotwright gives that of the outline.
+        boxes = self._glyf_boxes(ids) if self.kind == "truetype" else None
+        glyphs = {name: GlyphMetrics.from_bounds(rows[i].advance, rows[i].box if boxes is None else boxes[name])
+                  for name, i in ids.items() if rows[i].advance is not None}
+        try:
+            font = SfntFont(self.data)
+        except FontFormatError as error:
+            raise InstallError(BAD_FONT, f"{self.label}: {error}") from None
+        pairs = {}
+        if kerning:
+            names = {i: name for name, i in ids.items()}
+            try:
+                found = font.kerning_units(sorted(names))
+            except (FontFormatError, struct.error, IndexError, ValueError):
+                found, self.kerning_unread = {}, True
+            for (left, right), value in found.items():
+                if value and left in names and right in names:
+                    pairs[(names[left], names[right])] = value
+        return FontMetrics(self.label, font.units_per_em(), glyphs, pairs, _number(font.italic_angle()),
+                           font.fixed_pitch(), None)
+
 
 class Type1Source:
     """A Type 1 font file without an AFM: widths and bounds from its
     charstrings, no kerning."""
 
-    def __init__(self, data, label):
+    def __init__(self, data, label, rows=None):
         self.label = label
+        # slotwright's --glyph-metrics rows, where the widths and bounds come
+        # from them.
+        self.rows = rows
         if type1_kind(data[:65536]) != "pfb":
             data = raw_type1_to_pfb(data)
         segments = pfb_segments(data)
@@ -179,8 +239,19 @@ class Type1Source:
         return round(1 / abs(scale))
 
     def metrics(self, wanted, kerning=True):
-        glyph_set = self.font.getGlyphSet()
         glyphs = {}
+        if self.rows is not None:
+            by_name = {}
+            for row in self.rows:
+                by_name.setdefault(row.name, row)
+            for name in set(wanted) | set(PARAMETER_GLYPHS):
+                row = by_name.get(name)
+                if row is not None and row.advance is not None:
+                    glyphs[name] = GlyphMetrics.from_bounds(row.advance, row.box)
+            info = self.font.font.get("FontInfo", {})
+            return FontMetrics(self.label, self.units_per_em(), glyphs, {}, _number(info.get("ItalicAngle")),
+                               bool(info.get("isFixedPitch")), None)
+        glyph_set = self.font.getGlyphSet()
         for name in set(wanted) | set(PARAMETER_GLYPHS):
             if name not in glyph_set:
                 continue

@@ -5,11 +5,13 @@ import os
 import re
 import shutil
 import sys
+from collections.abc import Sequence
 from dataclasses import dataclass
 from pathlib import Path
+from typing import NamedTuple
 
 from .status import InstallError, SLOTWRIGHT_FAILED
-from .tools import run_tool
+from .tools import run_tool, start_tool
 
 
 def parse_coverage(text):
@@ -90,9 +92,26 @@ def coverage_report(slotwright, font, cwd, label):
     """The rows of slotwright's --coverage=tsv report of `font` (a name in
     `cwd`); InstallError when it cannot run, ValueError when its report
     cannot be read."""
-    command = [slotwright, font, "--coverage=tsv"]
-    out, _ = run_tool("slotwright", command, cwd, SLOTWRIGHT_FAILED, f"on the coverage report of {label}")
-    return parse_coverage(out)
+    return CoverageRun(slotwright, font, cwd, label).rows()
+
+
+class CoverageRun:
+    """slotwright's --coverage=tsv report of `font` (a name in `cwd`), run
+    beside the installer until `rows` waits for it; InstallError when it
+    cannot run (from the start or from rows), ValueError from rows when its
+    report cannot be read."""
+
+    def __init__(self, slotwright, font, cwd, label):
+        self.command = [slotwright, font, "--coverage=tsv"]
+        self.run = start_tool("slotwright", self.command, cwd, SLOTWRIGHT_FAILED,
+                              f"on the coverage report of {label}")
+
+    def rows(self):
+        out, _ = self.run.result()
+        return parse_coverage(out)
+
+    def end(self):
+        self.run.end()
 
 
 def encoding_vector(slotwright, font, encoding, cwd, enc_name, label):
@@ -233,3 +252,128 @@ def slots_not_own(slotwright, font, encoding, cwd, label):
     """The slots of `encoding` that `font` (a name in `cwd`) leaves empty or
     fills with a look-alike, by slotwright's slot-by-slot --coverage=tsv."""
     return set(slot_rows(slotwright, font, encoding, cwd, label))
+# The columns of slotwright's --glyph-metrics report read here.
+GLYPH_METRICS_COLUMNS = ("glyph", "name", "advance", "x_min", "y_min", "x_max", "y_max")
+
+
+class GlyphRow(NamedTuple):
+    """One glyph of slotwright's --glyph-metrics report, in font units:
+    advance None for a glyph whose data cannot be read, box None for one
+    without an outline. (A tuple: a font has thousands.)"""
+    name: str
+    advance: float = None
+    box: tuple = None
+
+
+def parse_glyph_metrics(text):
+    """The glyphs of slotwright's --glyph-metrics report in glyph index
+    order, read by the header's column names; ".notdef" for a glyph whose
+    name cannot stand in an encoding file (the report leaves it empty, as
+    no slot ever holds it). ValueError where the report cannot be read."""
+    lines = text.split("\n")
+    header = lines[0].split("\t")
+    missing = [name for name in GLYPH_METRICS_COLUMNS if name not in header]
+    if missing:
+        raise ValueError(f"the header lacks the columns {', '.join(missing)}")
+    i_index, i_name, i_advance, i_x0, i_y0, i_x1, i_y1 = (header.index(name) for name in GLYPH_METRICS_COLUMNS)
+    width = len(header)
+    rows = []
+    for line in lines[1:]:
+        if not line:
+            continue
+        cells = line.split("\t")
+        if len(cells) != width:
+            raise ValueError(f"the line {line[:80]!r} has {len(cells)} cells, not {width}")
+        if cells[i_index] != str(len(rows)):
+            raise ValueError(f"glyph {cells[i_index]!r} where glyph {len(rows)} is due")
+        advance, box = cells[i_advance], None
+        try:
+            advance = float(advance) if advance else None
+            if advance is not None and cells[i_x0]:
+                box = (float(cells[i_x0]), float(cells[i_y0]), float(cells[i_x1]), float(cells[i_y1]))
+        except ValueError:
+            raise ValueError(f"not a number in the line {line[:80]!r}") from None
+        if box is not None and (box[0] > box[2] or box[1] > box[3]):
+            raise ValueError(f"the box of glyph {cells[i_index]} is upside down")
+        rows.append(GlyphRow(cells[i_name] or ".notdef", advance, box))
+    if not rows:
+        raise ValueError("no glyph lines")
+    return rows
+
+
+def glyph_report_names(text):
+    """The names of slotwright's --glyph-metrics report alone, in glyph
+    index order, as parse_glyph_metrics gives them; ValueError where the
+    header or a line's cells are wrong (the numbers are read later)."""
+    lines = text.split("\n")
+    header = lines[0].split("\t")
+    missing = [name for name in GLYPH_METRICS_COLUMNS if name not in header]
+    if missing:
+        raise ValueError(f"the header lacks the columns {', '.join(missing)}")
+    at, width = header.index("name"), len(header)
+    names = []
+    for line in lines[1:]:
+        if not line:
+            continue
+        cells = line.split("\t")
+        if len(cells) != width:
+            raise ValueError(f"the line {line[:80]!r} has {len(cells)} cells, not {width}")
+        names.append(cells[at] or ".notdef")
+    if not names:
+        raise ValueError("no glyph lines")
+    return names
+
+
+class GlyphReport(Sequence):
+    """slotwright's --glyph-metrics rows of one font: its names read at
+    once, its numbers when a row is first asked for (in the process that
+    converts the font); InstallError where they cannot be read."""
+
+    def __init__(self, text, label, command):
+        self.names = glyph_report_names(text)
+        self.text, self.label, self.command, self._rows = text, label, command, None
+
+    def _parsed(self):
+        if self._rows is None:
+            try:
+                self._rows = parse_glyph_metrics(self.text)
+            except ValueError as error:
+                raise cannot_read_glyph_metrics(self.label, error, self.command) from None
+            self.text = None
+        return self._rows
+
+    def __getitem__(self, index):
+        return self._parsed()[index]
+
+    def __len__(self):
+        return len(self.names)
+
+    def __iter__(self):
+        return iter(self._parsed())
+
+
+def cannot_read_glyph_metrics(label, error, command):
+    return InstallError(SLOTWRIGHT_FAILED, f"slotwright's glyph metrics of {label} cannot be read: {error}",
+                        [f"command: {' '.join(command)}"])
+
+
+class GlyphMetricsRun:
+    """slotwright's --glyph-metrics report of `font` (a name in `cwd`), run
+    beside the installer until `rows` waits for it."""
+
+    def __init__(self, slotwright, font, cwd, label):
+        self.label = label
+        self.command = [slotwright, font, "--glyph-metrics"]
+        self.run = start_tool("slotwright", self.command, cwd, SLOTWRIGHT_FAILED,
+                              f"on the glyph metrics of {label}")
+
+    def rows(self):
+        """The report as a GlyphReport."""
+        out, _ = self.run.result()
+        try:
+            return GlyphReport(out, self.label, self.command)
+        except ValueError as error:
+            raise cannot_read_glyph_metrics(self.label, error, self.command) from None
+
+    def end(self):
+        self.run.end()

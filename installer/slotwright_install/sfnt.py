@@ -431,7 +431,10 @@ class _PairReader:
             for pair, value in pairs.items():
                 if pair[0] in decided_left or pair in decided_pairs:
                     continue
-                decided_pairs.add(pair)
+                if pair[0] not in lefts:
+                    # Decided one by one; the pairs of lefts are decided
+                    # all together below.
+                    decided_pairs.add(pair)
                 if value:
                     values[pair] = value
             decided_left |= lefts
@@ -475,7 +478,8 @@ class _PairReader:
 
     def subtable(self, subtable):
         """(the left glyphs the subtable decides all pairs of, (left, right)
-        -> XAdvance of every pair it decides, 0 included)."""
+        -> XAdvance of every other pair it decides, 0 included, and of the
+        pairs of those left glyphs that kern)."""
         kind = subtable.Format
         if kind not in (1, 2):
             return set(), {}
@@ -508,7 +512,11 @@ class _PairReader:
                     self.budget.spend(len(row))
                     rows[class1] = {class2: _x_advance(row[class2].Value1, self.budget)
                                     for class2 in members if class2 < count2}
+                # The subtable decides every pair of a covered left glyph
+                # (lefts says so): a pair of no kern need not be listed.
                 for class2, value in rows[class1].items():
+                    if not value:
+                        continue
                     rights = members[class2]
                     self.budget.spend(len(rights))
                     for right in rights:

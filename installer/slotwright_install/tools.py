@@ -1,6 +1,7 @@
 """Running the tools an install needs (afm2tfm, vptovf, cfftot1, kpsewhich,
 ...), and the Debian package that brings each one that is missing."""
 
+import contextlib
 import os
 import shutil
 import subprocess
@@ -25,23 +26,46 @@ PACKAGES = {
 def run_tool(name, command, cwd, status, what, env=None):
     """Runs a tool; on failure raises InstallError naming the tool, the
     command and the tool's own error lines."""
-    full_env = dict(os.environ)
-    full_env.update(env or {})
-    try:
-        result = subprocess.run(command, cwd=cwd, env=full_env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    except OSError as error:
-        if error.errno in RESOURCE_ERRORS:
-            status = OUT_OF_RESOURCES
-        raise InstallError(status, f"{name} cannot be run ({error.strerror}) {what}",
-                           [f"command: {' '.join(command)}"]) from None
-    out = result.stdout.decode("utf-8", "replace")
-    err = result.stderr.decode("utf-8", "replace")
-    if result.returncode != 0:
-        lines = [l for l in (err or out).splitlines() if l.strip()]
-        raise InstallError(status, f"{name} failed (exit status {result.returncode}) {what}",
-                           [f"command: {' '.join(command)}"] + lines[-20:])
-    return out, err
+    return start_tool(name, command, cwd, status, what, env).result()
+
+
+class ToolRun:
+    """A tool started and running beside the installer until `result` waits
+    for it; `end` ends it where its result is no longer wanted."""
+
+    def __init__(self, name, command, cwd, status, what, env=None):
+        self.name, self.command, self.status, self.what = name, command, status, what
+        full_env = dict(os.environ)
+        full_env.update(env or {})
+        try:
+            self.process = subprocess.Popen(command, cwd=cwd, env=full_env, stdin=subprocess.DEVNULL,
+                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        except OSError as error:
+            status = OUT_OF_RESOURCES if error.errno in RESOURCE_ERRORS else status
+            raise InstallError(status, f"{name} cannot be run ({error.strerror}) {what}",
+                               [f"command: {' '.join(command)}"]) from None
+
+    def result(self):
+        """(standard output, standard error); InstallError when it failed."""
+        stdout, stderr = self.process.communicate()
+        out = stdout.decode("utf-8", "replace")
+        err = stderr.decode("utf-8", "replace")
+        if self.process.returncode != 0:
+            lines = [l for l in (err or out).splitlines() if l.strip()]
+            raise InstallError(self.status, f"{self.name} failed (exit status {self.process.returncode}) {self.what}",
+                               [f"command: {' '.join(self.command)}"] + lines[-20:])
+        return out, err
+
+    def end(self):
+        if self.process.returncode is None:
+            with contextlib.suppress(ProcessLookupError):
+                self.process.kill()
+            self.process.communicate()
+
+
+def start_tool(name, command, cwd, status, what, env=None):
+    """The tool started, as a ToolRun; InstallError when it cannot be."""
+    return ToolRun(name, command, cwd, status, what, env)
 
 
 def missing_programs(names):

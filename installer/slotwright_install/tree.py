@@ -210,6 +210,50 @@ def copy_durably(source, target):
         os.fsync(writing.fileno())
 
 
+# Staged files synced at once, each open until then.
+SYNC_BATCH = 32
+
+
+def stage_file(source_tree, staged, relative, manifest_relative, manifest, root):
+    """The new file `relative` written into `staged` (the manifest from its
+    text), flushed but not yet synced: its open stream."""
+    target = staged / relative
+    try:
+        target.parent.mkdir(parents=True, exist_ok=True)
+        stream = open(target, "xb")
+        try:
+            if relative == manifest_relative:
+                stream.write(manifest.encode("utf-8"))
+            else:
+                with open(source_tree / relative, "rb") as reading:
+                    shutil.copyfileobj(reading, stream, 1 << 20)
+            stream.flush()
+        except BaseException:
+            stream.close()
+            raise
+    except OSError as error:
+        raise InstallError(CANNOT_WRITE, write_failure(root / relative, error)) from None
+    return stream
+
+
+def sync_staged(batch, root):
+    """Syncs the staged files of `batch` ([(relative, open stream)]) side by
+    side and closes them; the first that fails in their order is named."""
+    from concurrent.futures import ThreadPoolExecutor
+    with ThreadPoolExecutor(max_workers=8) as pool:
+        syncs = [pool.submit(os.fsync, stream.fileno()) for _, stream in batch]
+    try:
+        for (relative, _), synced in zip(batch, syncs):
+            try:
+                synced.result()
+            except OSError as error:
+                raise InstallError(CANNOT_WRITE, write_failure(root / relative, error)) from None
+    finally:
+        for _, stream in batch:
+            stream.close()
+        batch.clear()
+
+
 def write_atomically(path, text):
     """Writes a file through a synced temporary file beside it and a rename:
     a reader finds the old text or the new one (the tree's lock held)."""
@@ -591,19 +635,22 @@ def replace_family_files(root, family, source_tree, manifest, plan, on_commit=No
     try:
         with signals_held():
             staging.mkdir()
-        for relative in plan.install:
-            target = staging / "new" / relative
-            try:
-                if relative == manifest_relative:
-                    target.parent.mkdir(parents=True, exist_ok=True)
-                    with open(target, "x", encoding="utf-8") as stream:
-                        stream.write(manifest)
-                        stream.flush()
-                        os.fsync(stream.fileno())
-                else:
-                    copy_durably(source_tree / relative, target)
-            except OSError as error:
-                raise InstallError(CANNOT_WRITE, write_failure(root / relative, error)) from None
+
+        # Copied one by one, synced side by side: the time is the disk's,
+        # and a sync waits as long for a batch of files as for one. Every
+        # file is synced before the journal names it.
+        batch = []
+        try:
+            for relative in plan.install:
+                batch.append((relative, stage_file(source_tree, staging / "new", relative, manifest_relative,
+                                                   manifest, root)))
+                if len(batch) == SYNC_BATCH:
+                    sync_staged(batch, root)
+                    batch = []
+            sync_staged(batch, root)
+        finally:
+            for _, stream in batch:
+                stream.close()
         test_pause("staged")
         started = True
         try:

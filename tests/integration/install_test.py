@@ -88,6 +88,7 @@ def program_messages(slotwright, workdir):
         16: ["Broken.ttf", "-n", "t1"],
         22: ["My Font.afm", "-n", "t1", "-p"],
         23: ["Bomb.woff2", "-n", "t1"],
+        24: ["Font.afm", "--glyph-metrics"],
     }
     messages = {}
     for expected, arguments in calls.items():

@@ -270,6 +270,9 @@ def main():
     web_font(at("TinyNamed.ttf"), at("TinyNamed.woff2"), "woff2")
     type1(at("TinyCff.otf"), at("TinyCff.pfb"))
     kerning_bomb(at("KerningBomb.ttf"))
+    curves_cff(at("TinyCurves.otf"))
+    curves_truetype(at("TinyCurves.ttf"))
+    type1(at("TinyCurves.otf"), at("TinyCurves.pfb"))
 
 
 def kerning_bomb(path):
@@ -280,6 +283,68 @@ def kerning_bomb(path):
     font.recalcTimestamp = False
     font["head"].created = font["head"].modified = TIMESTAMP
     font.save(path)
+
+
+# Glyphs whose curves stay well inside their control points, for the glyph
+# metrics: "bump" rises to 225 (cubic) or 150 (quadratic) under control
+# points at 300, "dip" goes down to -75 between points at -100, "space" has
+# no outline.
+CURVE_ADVANCES = {".notdef": 500, "bump": 450, "dip": 600, "space": 250}
+
+
+def bump(pen, cubic):
+    pen.moveTo((0, 0))
+    pen.lineTo((400, 0))
+    if cubic:
+        pen.curveTo((400, 300), (0, 300), (0, 0))
+    else:
+        pen.qCurveTo((200, 300), (0, 0))
+    pen.closePath()
+
+
+def dip(pen, cubic):
+    pen.moveTo((100, 0))
+    if cubic:
+        pen.curveTo((100, -100), (500, -100), (500, 0))
+    else:
+        pen.qCurveTo((300, -150), (500, 0))
+    pen.lineTo((500, 700))
+    pen.lineTo((100, 700))
+    pen.closePath()
+
+
+def curves_font(truetype):
+    order = list(CURVE_ADVANCES)
+    fb = FontBuilder(1000, isTTF=truetype)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap({0x20: "space", 0x41: "bump", 0x42: "dip"})
+    drawn = {}
+    for name in order:
+        pen = TTGlyphPen(None) if truetype else T2CharStringPen(CURVE_ADVANCES[name], None)
+        if name == ".notdef":
+            square(pen, 100)
+        elif name in ("bump", "dip"):
+            (bump if name == "bump" else dip)(pen, cubic=not truetype)
+        drawn[name] = pen.glyph() if truetype else pen.getCharString()
+    if truetype:
+        fb.setupGlyf(drawn)
+    else:
+        fb.setupCFF("TinyCurves-Regular", {"FullName": "TinyCurves Regular"}, drawn, {})
+    fb.setupHorizontalMetrics({g: (CURVE_ADVANCES[g], 0) for g in order})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": "TinyCurves", "styleName": "Regular", "psName": "TinyCurves-Regular"})
+    fb.setupOS2()
+    fb.setupPost(keepGlyphNames=True)
+    fb.setupHead(created=TIMESTAMP, modified=TIMESTAMP)
+    return fb.font
+
+
+def curves_cff(path):
+    save(curves_font(truetype=False), path)
+
+
+def curves_truetype(path):
+    save(curves_font(truetype=True), path)
 
 
 if __name__ == "__main__":
