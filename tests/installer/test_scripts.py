@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Unit tests of slotwright-install: the letter slots of the script
-encodings, against LaTeX's own encoding definitions and Unicode maps as
-kpsewhich finds them, and against slotwright's tables.
+encodings, against the slots pdfLaTeX sets for each letter of the script
+that LaTeX's Unicode map of the encoding (as kpsewhich finds it) names,
+against what LaTeX's encoding definitions send straight to one slot, and
+against slotwright's tables.
 
 Run: python3 -m unittest test_scripts  (in this directory)
 """
 
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -46,18 +50,97 @@ def latex_letters(encoding, name_prefix):
     return {slot for slot, codes in characters.items() if any(is_letter_of(code, name_prefix) for code in codes)}
 
 
+def dfu_letters(encoding, name_prefix):
+    """The letters whose names begin with name_prefix that the encoding's
+    .dfu maps, in code order."""
+    text = latex_files(encoding)[1].read_text("latin-1")
+    codes = {int(code, 16) for code in re.findall(r"\\DeclareUnicodeCharacter\{([0-9A-Fa-f]+)\}", text)}
+    return [chr(code) for code in sorted(codes) if is_letter_of(code, name_prefix)]
+
+
+PDFLATEX_ENV = {"PATH": "/usr/bin:/bin", "max_print_line": "100000", "MKTEXTFM": "0"}
+# One character as TeX's log shows it: ^^xx, ^^ and a character (slots
+# 0x00-0x1F and 0x7F), or the byte itself.
+LOGGED_CHARACTER = rb"(\^\^[0-9a-f]{2}|\^\^[\x3f-\x5f]|[^\n])"
+
+
+def logged_code(text):
+    if len(text) == 4:
+        return int(text[2:], 16)
+    return text[2] ^ 0x40 if len(text) == 3 else text[0]
+
+
+def pdflatex_slots(encoding, letters):
+    """(letter -> the one slot pdfLaTeX sets it in, the letters it set by a
+    ligature, whether it set them in nullfont for want of the encoding's
+    fonts). A letter built of an accent and a letter, or of several
+    characters, has no slot; the encoding's compound word mark before a
+    letter is not counted."""
+    boxes = [r"\textcompwordmark"] + letters
+    lines = [r"\documentclass{article}", r"\usepackage[T1," + encoding + r"]{fontenc}",
+             r"\showboxdepth=1 \showboxbreadth=10 \tracinglostchars=1 \tracingonline=1 \begin{document}"]
+    lines += [r"\message{[BEGIN]}\setbox0\hbox{\fontencoding{" + encoding + r"}\selectfont " + text + r"}\showbox0"
+              for text in boxes]
+    lines.append(r"\end{document}")
+    with tempfile.TemporaryDirectory() as directory:
+        Path(directory, "doc.tex").write_text("\n".join(lines), encoding="utf-8")
+        subprocess.run(["pdflatex", "-interaction=nonstopmode", "doc.tex"], cwd=directory, env=PDFLATEX_ENV,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+        log = Path(directory, "doc.log").read_bytes()
+    # Slot 0x0A, the new-line character, is logged as a line end.
+    log = re.sub(rb"^(\.\\\S+ )\n\n", rb"\1^^J\n", log, flags=re.M)
+    log = log.replace(b"There is no \n in font", b"There is no ^^J in font")
+    parts = log.split(b"[BEGIN]")[1:]
+    if len(parts) != len(boxes):
+        raise AssertionError(f"pdfLaTeX typeset {len(parts) - 1} of {len(letters)} letters in {encoding}")
+    item = rb"\.\\" + encoding.encode() + rb"/\S+ " + LOGGED_CHARACTER + rb"( \(ligature [^\n]*\))?"
+    lost = rb"^Missing character: There is no " + LOGGED_CHARACTER + rb" in font nullfont!"
+    mark = None
+    slots, ligatures, in_nullfont = {}, set(), False
+    for text, part in zip(boxes, parts):
+        missing = re.findall(lost, part, re.M)
+        in_nullfont |= bool(missing)
+        box = re.search(rb"^> \\box0=\n\\hbox\([^\n]*\n((?:\.[^\n]*\n)*)", part, re.M)
+        items = [line for line in (box.group(1).split(b"\n")[:-1] if box else []) if line != mark]
+        if text is boxes[0]:
+            mark = items[0] if len(items) == 1 else None
+            continue
+        one = re.fullmatch(item, items[0]) if len(items) == 1 else None
+        if one and not missing:
+            slots[text] = logged_code(one.group(1))
+            if one.group(2):
+                ligatures.add(text)
+        elif len(missing) == 1 and not items:
+            slots[text] = logged_code(missing[0])
+    return slots, ligatures, in_nullfont
+
+
+@unittest.skipUnless(shutil.which("pdflatex"), "needs pdfLaTeX")
 class LetterSlotsTest(unittest.TestCase):
-    def test_table_is_latex_unicode_map(self):
-        """Every table is exactly the slots LaTeX sends the script's letters to."""
+    def test_table_is_what_pdflatex_sets(self):
+        """Every table is exactly the slots pdfLaTeX sets the script's letters
+        in; of them, those LaTeX's files send a letter straight to, and the
+        others only by the font's ligatures."""
         checked = 0
         for encoding, script in scripts.SCRIPTS.items():
             with self.subTest(encoding=encoding):
                 if None in latex_files(encoding):
                     continue
-                found = latex_letters(encoding, UNICODE_SCRIPT[script])
+                letters = dfu_letters(encoding, UNICODE_SCRIPT[script])
+                slots, ligatures, in_nullfont = pdflatex_slots(encoding, letters)
+                straight = latex_letters(encoding, UNICODE_SCRIPT[script])
+                if in_nullfont and straight != scripts.letter_slots(encoding):
+                    self.skipTest(f"the {encoding} fonts are not installed: their ligatures cannot be seen")
+                # Most letters are slots of their own; the test fails if the log's form changes.
+                self.assertGreater(len(slots), len(letters) / 2, sorted(set(letters) - set(slots)))
+                found = set(slots.values())
                 table = scripts.letter_slots(encoding)
-                self.assertEqual(sorted(table - found), [], f"{encoding}: slots the table has and LaTeX does not")
-                self.assertEqual(sorted(found - table), [], f"{encoding}: slots LaTeX has and the table does not")
+                self.assertEqual(sorted(table - found), [], f"{encoding}: slots the table has and pdfLaTeX does not set")
+                self.assertEqual(sorted(found - table), [], f"{encoding}: slots pdfLaTeX sets and the table lacks")
+                self.assertEqual(sorted(straight - found), [], f"{encoding}: slots the .def and .dfu give and "
+                                                               "pdfLaTeX does not set")
+                by_ligature = {slots[letter] for letter in ligatures}
+                self.assertEqual(sorted(found - straight - by_ligature), [])
                 checked += 1
         if not checked:
             self.skipTest("kpsewhich finds none of LaTeX's .dfu files (texlive-lang-cyrillic, texlive-lang-greek)")
