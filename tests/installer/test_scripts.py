@@ -22,7 +22,8 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "installer"))
 sys.path.insert(0, str(ROOT / "tests" / "integration"))
-from slotwright_install import program, scripts  # noqa: E402
+from slotwright_install import defaults, program, scripts, ssub  # noqa: E402
+from fixtures import nimbus_family  # noqa: E402
 import latexdefs as ld  # noqa: E402
 from tex_tools import slotwright  # noqa: E402
 
@@ -195,6 +196,69 @@ class LetterSlotsTest(unittest.TestCase):
         for encoding in ("T1", "TS1", "OT1", "LY1", "KOI8-R"):
             self.assertIsNone(scripts.letter_slots(encoding))
         self.assertEqual(scripts.letter_slots("t2a"), scripts.LETTER_SLOTS["T2A"])
+
+
+
+def table_names(encoding, scratch):
+    """slot -> the glyph name slotwright's table of the encoding puts there."""
+    out = subprocess.run([slotwright(), str(program.NO_GLYPHS_AFM), "--coverage=tsv", "-n", encoding.lower()],
+                         cwd=scratch, capture_output=True, text=True, check=True).stdout
+    return {int(line.split("\t")[0], 16): line.split("\t")[2] for line in out.splitlines() if line.startswith("0x")}
+
+
+def afm_without(scratch, name, encoding, left_out):
+    """An AFM font with a glyph for every slot of the encoding but those in
+    left_out; its file name in scratch."""
+    names = sorted({glyph for slot, glyph in table_names(encoding, scratch).items() if slot not in left_out})
+    lines = ["StartFontMetrics 2.0", f"FontName {name}", f"StartCharMetrics {len(names)}"]
+    lines += [f"C -1 ; WX 500 ; N {glyph} ; B 0 0 400 600 ;" for glyph in names]
+    Path(scratch, f"{name}.afm").write_text("\n".join(lines + ["EndCharMetrics", "EndFontMetrics"]) + "\n")
+    return f"{name}.afm"
+
+
+LGR_LIGATURES = frozenset(range(0x84, 0x88)) | frozenset(range(0x8C, 0x90)) | {0x94, 0x95, 0x96, 0x9C, 0x9D, 0x9E} \
+    | frozenset(range(0xA4, 0xA8)) | frozenset(range(0xAC, 0xB0)) | frozenset(range(0xB4, 0xB8)) \
+    | frozenset(range(0xBC, 0xC0)) | {0xC4, 0xC5, 0xC6, 0xF8, 0xF9, 0xFA}
+
+
+class BothUsesTest(unittest.TestCase):
+    """The default choice and the shapes that lack a script count the same
+    letters of a font, by slotwright's report of it."""
+
+    CASES = [
+        # (encoding, slots the font lacks, own letters, chosen by default at 90%, the italic lacks the script)
+        ("T5", {0x1E, 0x1F}, 133, True, False),             # Đ đ, sent straight to a slot
+        ("T5", set(range(0x80, 0x100)), 7, False, True),    # Vietnamese without its accented letters
+        ("T2A", {0x0D}, 126, True, False),                  # the palochka, logged as ^^M
+        ("LGR", LGR_LIGATURES, 144, False, False),          # monotonic Greek, no polytonic ligatures
+        # No accented Greek at all (slotwright's table has Ϋ ϋ in 0x0D, 0x0F too).
+        ("LGR", set(range(0x80, 0x100)) | {0x0D, 0x0F}, 58, False, True),
+    ]
+
+    def test_cases(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            for encoding, lacks, own, chosen, lacking in self.CASES:
+                with self.subTest(encoding=encoding, lacks=len(lacks)):
+                    full = afm_without(scratch, "Full", encoding, set())
+                    font = afm_without(scratch, "Gappy", encoding, lacks)
+                    letters = len(scripts.letter_slots(encoding))
+                    unfilled = program.slots_not_own(slotwright(), font, encoding, scratch, "Gappy")
+                    self.assertEqual(defaults.letter_share(unfilled, encoding), (own, letters))
+                    coverage = {"R": {encoding: (256, 256, 0, 0)}}
+                    got, _ = defaults.choose_default_encodings(
+                        coverage, [encoding], 90.0, ["R"], lambda _, e: defaults.letter_share(unfilled, e))
+                    self.assertEqual(got == [encoding], chosen)
+                    # The italic is the gappy font, the other three full.
+                    fills = {}
+                    family = nimbus_family()
+                    for member in family.members:
+                        name = font if member.label.endswith("-Italic") else full
+                        row, listed = program.slot_coverage(slotwright(), name, encoding, scratch, member.label)
+                        fills[(member.label, encoding)] = ssub.letter_fill(row, listed, encoding)
+                    italic = next(m for m in family.members if m.label.endswith("-Italic"))
+                    self.assertEqual(fills[(italic.label, encoding)].own, own)
+                    plan = ssub.plan_scripts(family, [encoding], fills, 90.0)
+                    self.assertEqual((italic.base, encoding) in plan.stand_ins, lacking)
 
 
 if __name__ == "__main__":
