@@ -93,17 +93,17 @@ def pdflatex_slots(encoding, letters):
     log = log.replace(b"There is no \n in font", b"There is no ^^J in font")
     parts = log.split(b"[BEGIN]")[1:]
     if len(parts) != len(boxes):
-        raise AssertionError(f"pdfLaTeX typeset {len(parts) - 1} of {len(letters)} letters in {encoding}")
+        raise AssertionError(f"pdfLaTeX typeset {len(parts)} of {len(boxes)} boxes in {encoding}")
     item = rb"\.\\" + encoding.encode() + rb"/\S+ " + LOGGED_CHARACTER + rb"( \(ligature [^\n]*\))?"
     lost = rb"^Missing character: There is no " + LOGGED_CHARACTER + rb" in font nullfont!"
     mark = None
     slots, ligatures, in_nullfont = {}, set(), False
-    for text, part in zip(boxes, parts):
+    for index, (text, part) in enumerate(zip(boxes, parts)):
         missing = re.findall(lost, part, re.M)
         in_nullfont |= bool(missing)
         box = re.search(rb"^> \\box0=\n\\hbox\([^\n]*\n((?:\.[^\n]*\n)*)", part, re.M)
         items = [line for line in (box.group(1).split(b"\n")[:-1] if box else []) if line != mark]
-        if text is boxes[0]:
+        if index == 0:  # the compound word mark alone
             mark = items[0] if len(items) == 1 else None
             continue
         one = re.fullmatch(item, items[0]) if len(items) == 1 else None
@@ -136,8 +136,8 @@ class LetterSlotsTest(unittest.TestCase):
                 self.assertGreater(len(slots), len(letters) / 2, sorted(set(letters) - set(slots)))
                 found = set(slots.values())
                 table = scripts.letter_slots(encoding)
-                self.assertEqual(sorted(table - found), [], f"{encoding}: slots the table has and pdfLaTeX does not set")
-                self.assertEqual(sorted(found - table), [], f"{encoding}: slots pdfLaTeX sets and the table lacks")
+                self.assertEqual(sorted(table - found), [], f"{encoding}: slots the table has and pdfLaTeX does not")
+                self.assertEqual(sorted(found - table), [], f"{encoding}: slots pdfLaTeX sets and the table does not")
                 self.assertEqual(sorted(straight - found), [], f"{encoding}: slots the .def and .dfu give and "
                                                                "pdfLaTeX does not set")
                 by_ligature = {slots[letter] for letter in ligatures}
@@ -196,7 +196,6 @@ class LetterSlotsTest(unittest.TestCase):
         for encoding in ("T1", "TS1", "OT1", "LY1", "KOI8-R"):
             self.assertIsNone(scripts.letter_slots(encoding))
         self.assertEqual(scripts.letter_slots("t2a"), scripts.LETTER_SLOTS["T2A"])
-
 
 
 def table_names(encoding, scratch):
