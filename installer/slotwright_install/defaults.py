@@ -1,95 +1,18 @@
 """The encodings a run without -e installs: T1 and TS1, and each script
 encoding (T2A for Cyrillic, LGR for Greek, T5 for Vietnamese) whose letter
-slots the regular font fills with its own glyphs to the threshold; and the
-fontenc line that loads them."""
+slots (scripts.py) the regular font fills with its own glyphs to the
+threshold; and the fontenc line that loads them."""
 
 from .encodings import CODE_PAGES
+from .scripts import letter_slots, script_of
 
 SCRIPT_ENCODINGS = ("T2A", "LGR", "T5")
-SCRIPT_OF = {"T2A": "Cyrillic", "LGR": "Greek", "T5": "Vietnamese"}
-
-
-def _grid(text):
-    """The slots marked L in a 16-column grid whose rows are labelled with
-    their first slot."""
-    slots = set()
-    for line in text.splitlines():
-        if not line.startswith("0x"):
-            continue
-        label, *cells = line.split()
-        if len(cells) != 16:
-            raise ValueError(f"grid row {label} has {len(cells)} cells")
-        slots.update(int(label, 16) + column for column, cell in enumerate(cells) if cell == "L")
-    return frozenset(slots)
-
-
-# The slots LaTeX sets a letter of the encoding's script in: the characters
-# of that script that the encoding's .dfu maps to a command, and the slot
-# pdfLaTeX sets for each (a letter it builds with \accent has none).
-LETTER_SLOTS = {}
-LETTER_SLOTS["T2A"] = _grid("""
-#     0 1 2 3 4 5 6 7 8 9 A B C D E F
-0x00  . . . . . . . . . . . . . . . .
-0x10  . . . . . . . . . . . . . . . .
-0x20  . . . . . . . . . . . . . . . .
-0x30  . . . . . . . . . . . . . . . .
-0x40  . . . . . . . . . L L . . . . .
-0x50  . . . . . . . . . . . . . . . .
-0x60  . . . . . . . . . L L . . . . .
-0x70  . . . . . . . . . . . . . . . .
-0x80  L L L L L L L L L L L L L L L L
-0x90  L L L L L L L L L L L L L . . .
-0xA0  L L L L L L L L L L L L L L L L
-0xB0  L L L L L L L L L L L L L . . .
-0xC0  L L L L L L L L L L L L L L L L
-0xD0  L L L L L L L L L L L L L L L L
-0xE0  L L L L L L L L L L L L L L L L
-0xF0  L L L L L L L L L L L L L L L L
-""")
-LETTER_SLOTS["LGR"] = _grid("""
-#     0 1 2 3 4 5 6 7 8 9 A B C D E F
-0x00  . . . . . . . . . . . . . . . .
-0x10  . . . . . . . . . . . . . . . .
-0x20  . . . . . . . . . . . . . . . .
-0x30  . . . . . . . . . . . . . . . .
-0x40  . L L . L L L L L L L L L L L L
-0x50  L L L L L L . L L L L . . . . .
-0x60  . L L L L L L L L L L L L L L L
-0x70  L L L L L L . L L L L . . . . .
-0x80  L L L L L . L L L L L L L L L L
-0x90  L L L L L L L . L L L . L L L .
-0xA0  L L L L L L L L L L L L L L L L
-0xB0  L L L L L L L L L L L L L L L L
-0xC0  L L L L L L L . L L L L L L L L
-0xD0  L L L L L L L L L L L L L L L L
-0xE0  L L L L L L L L L L L L L L L L
-0xF0  L L L L L L L L L L L L L . L .
-""")
-LETTER_SLOTS["T5"] = _grid("""
-#     0 1 2 3 4 5 6 7 8 9 A B C D E F
-0x00  . . . . . . . . . . . . . . . .
-0x10  . . . . . . . . . . . . . . . .
-0x20  . . . . . . . . . . . . . . . .
-0x30  . . . . . . . . . . . . . . . .
-0x40  . . . . . . . . . . . . . . . .
-0x50  . . . . . . . . . . . . . . . .
-0x60  . . . . . . . . . . . . . . . .
-0x70  . . . . . . . . . . . . . . . .
-0x80  L L L L L . L L L L L L L L L L
-0x90  L L L L L L L L L L L L L L L L
-0xA0  L L L L L L L L L L L L L L L L
-0xB0  L L L L L L L L L L L L L L L L
-0xC0  L L L L L L L L L L L L L L L L
-0xD0  L L L L L L L L L L L L L L L L
-0xE0  L L L L L L L L L L L L L L L L
-0xF0  L L L L L L L L L L L L L L L L
-""")
 
 
 def letter_share(unfilled, encoding):
     """(letter slots filled by the font's own glyphs, letter slots): unfilled
     holds the slots the font leaves empty or fills with a look-alike."""
-    letters = LETTER_SLOTS[encoding]
+    letters = letter_slots(encoding)
     return len(letters - set(unfilled)), len(letters)
 
 
@@ -123,7 +46,7 @@ def choose_default_encodings(coverage, encodings, threshold, deciding, letters_f
             weakest = min(deciding, key=lambda l: (shares[l][0] / shares[l][1], l))
             own_letters, letters = shares[weakest]
             share = 100.0 * own_letters / letters
-            how = (f"{weakest} fills {own_letters} of its {letters} {SCRIPT_OF[encoding]} letter slots "
+            how = (f"{weakest} fills {own_letters} of its {letters} {script_of(encoding)} letter slots "
                    f"with its own glyphs ({share:.1f}%)")
             if share + 1e-9 >= threshold:
                 chosen.append(encoding)

@@ -1,19 +1,25 @@
-"""The letters of a script encoding: the slots that LaTeX's Unicode map of
-the encoding (its `*enc.dfu`) sends letters of the encoding's script to.
+"""The letters of a script encoding: the slots pdfLaTeX sets the letters of
+the encoding's script in, as LaTeX's Unicode map of the encoding (its
+`*enc.dfu`) and its `*enc.def` make them. A font that fills these slots with
+its own glyphs has the letters of the script as LaTeX sets them; the
+installer picks the default script encodings and finds the shapes that lack
+a script by them.
 
-A letter counts when its `\\DeclareUnicodeCharacter` input sets one slot of
-the encoding, as a symbol of `*enc.def` or an accented letter of it (Ё is
-\\CYRYO, slot 0x9C in T2A; ắ is \\'\\abreve, slot 0xAD in T5; σ is
-s\\noboundary, slot 0x73 in LGR). Letters LaTeX builds by a ligature of
-accent characters (LGR's polytonic ἀ is >a) count through the letters and
-accents they are made of, not by their own slot. Slots of other scripts do
-not count (T2A's Latin half), but a slot the map sends a letter of the
-script to does, whatever else it holds (T2A's 0x49 is Latin I and Cyrillic
-І). T5 is Vietnamese: its letters are the accented ones, for LaTeX reads
-the ASCII letters as themselves.
+A letter counts when pdfLaTeX sets it as one character of the encoding's
+font: a symbol of `*enc.def` (Ё is \\CYRYO, slot 0x9C in T2A), an accented
+letter of it (ắ is \\'\\abreve, slot 0xAD in T5), or what the font's
+ligatures make of it (σ is s\\noboundary, slot 0x73 in LGR; the polytonic ᾅ
+is a ligature of ἅ and the subscript iota |, slot 0x8D), also after the
+compound word mark LGR sets before a lone subscript iota (ͺ, slot 0x7C). A
+letter LaTeX builds of an accent and a letter, or of several characters,
+has no slot of its own (T2A's Ѐ is \\`\\CYRE). Slots of other scripts do
+not count (T2A's Latin half), but a slot a letter of the script is set in
+does, whatever else it holds (T2A's 0x49 is Latin I and Cyrillic І). T5 is
+Vietnamese: its letters are the Latin ones its map sends to slots (Đ in
+0x1E, Â in 0x85), for LaTeX reads the ASCII letters as themselves.
 
-The tables are checked against LaTeX's files as installed by the installer's
-test of this module.
+The installer's test of this module typesets every letter of each map with
+pdfLaTeX and checks the tables against the slots it sets.
 """
 
 SCRIPTS = {
@@ -158,14 +164,14 @@ LETTER_SLOTS = {
         5x   L L L L L L . L L L L . . . . .
         6x   . L L L L L L L L L L L L L L L
         7x   L L L L L L . L L L L . L . . .
-        8x   L L L L . . . . L L L L . . . .
-        9x   L L L L . . . . L L L . . . . .
-        Ax   L L L L . . . . L L L L . . . .
-        Bx   L L L L . . . . L L L L . . . .
-        Cx   L L L L . . . . L L L L L L L L
+        8x   L L L L L L L L L L L L L L L L
+        9x   L L L L L L L . L L L . L L L .
+        Ax   L L L L L L L L L L L L L L L L
+        Bx   L L L L L L L L L L L L L L L L
+        Cx   L L L L L L L . L L L L L L L L
         Dx   L L L L L L L L L L L L L L L L
         Ex   L L L L L L L L L L L L L L L L
-        Fx   L L L L L L L L . . . L L . L .
+        Fx   L L L L L L L L L L L L L . L .
         """),
     "OT6": _grid("""
              0 1 2 3 4 5 6 7 8 9 A B C D E F

@@ -119,7 +119,7 @@ class PlanTest(unittest.TestCase):
         self.assertEqual(plan.stand_ins, {})
         self.assertEqual(plan.warnings, [
             "warning: LGR: NimbusRoman-Regular fills 69 of 250 slots, 26 of them with look-alikes, and leaves 181 "
-            "empty; its own glyphs fill only 6 of 144 Greek letter slots (4.2%), under the threshold of 90%: "
+            "empty; its own glyphs fill only 6 of 180 Greek letter slots (3.3%), under the threshold of 90%: "
             "Greek text in LGR prints look-alikes and gaps"])
         # At the threshold, no warning; the threshold is the one given.
         at = {key: ssub.LetterFill(letters, 130, 250, 244, 0, 6) for key in fills}

@@ -606,7 +606,8 @@ def case_coverage(installer, slotwright, work):
     # regular font fills with its own glyphs to 90%, by slotwright's report
     # of each slot read here.
     sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "installer"))
-    from slotwright_install.defaults import LETTER_SLOTS, SCRIPT_ENCODINGS
+    from slotwright_install.defaults import SCRIPT_ENCODINGS
+    from slotwright_install.scripts import LETTER_SLOTS
     letter_shares = {}
     for e in SCRIPT_ENCODINGS:
         _, slot_report, _ = tc.run([slotwright, family.prerequisites[0].name, "-n", e.lower(), "--coverage=tsv"],
