@@ -67,7 +67,7 @@ from .status import (
 )
 from .maps import kpsewhich_variable, system_directories, user_config_exists, user_mode_in_use
 from .texfont import TexFontError, make_tex_font, t1_built_slots
-from . import slottext
+from . import slottext, varianttext
 from .tools import missing_programs, run_tool
 from .tree import (
     INTERRUPTING_SIGNALS,
@@ -165,6 +165,8 @@ class Installer:
         self.slot_texts = None      # encoding -> {slot: the text it stands for}
         self.copies = None          # (member base, encoding) -> the copies of its raw TFM
         self.generic_texts = None   # glyph name -> the text pdfTeX reads of it in every font
+        self.variant_copies = {}    # (member base, encoding, key) -> the copies of a variant's raw TFM
+        self.fill_texts = []        # varianttext.FillText of TS1's filling fonts
 
     def run(self):
         options = self.options
@@ -372,28 +374,36 @@ class Installer:
         if "TS1" in encodings:
             ts1, self.ts1_lines = ts1fill.family_report(family, vectors)
         plans, copies = slottext.raw_font_plans(family, encodings, vectors, self.slot_texts, self.generic_texts)
-        if copies:
+        variant_plans, self.variant_copies = varianttext.variant_plans(family, self.variants, self.slot_texts,
+                                                                       self.generic_texts)
+        if copies or self.variant_copies:
             # Their names are known now that the glyphs of the slots are.
-            self.check_names(family, encodings, tree_root, work, copies=copies)
+            self.check_names(family, encodings, tree_root, work,
+                             copies=merged_copies(copies, varianttext.tfm_names(self.variant_copies)))
         made_variants = {base: v.made for base, v in self.variants.items()}
         write_file(directories["map"] / f"{family.name}.map",
-                   map_text(family, encodings, vector_names, made_variants, copies))
+                   map_text(family, encodings, vector_names, with_copies(made_variants, self.variant_copies), copies))
+        self.fill_texts = []
+        if "TS1" in encodings:
+            self.fill_texts = varianttext.fill_texts(family, vectors, self.slot_texts["TS1"], self.generic_texts)
+        extras = varianttext.fd_extras(family, encodings, self.variants, variant_plans, self.variant_copies,
+                                       self.fill_texts)
         blocks = {}
-        for encoding in encodings:
-            blocks[encoding], said = slottext.fd_tounicode(family, encoding, plans, copies)
-            if said:
+        for name, (encoding, extra) in extras.items():
+            blocks[name], said = slottext.fd_tounicode(family, encoding, plans, copies, extra)
+            if said and name == fd_file_name(family, encoding):
                 say(said)
         if has_variants(self.variants):
             # Every NFSS family of an encoding may set its base fonts: each
-            # of its .fd files gives their text.
+            # of its .fd files gives their text, and that of its variants.
             for name, text, encoding in variant_fd_files(family, encodings, self.variants):
-                write_file(directories["latex"] / name, text + blocks[encoding])
+                write_file(directories["latex"] / name, text + blocks[name])
             write_file(directories["latex"] / f"{family.name}.sty",
                        sty_text(family, encodings, ts1, sty_variant_lines(family, self.variants, ts1)))
         else:
             for encoding in encodings:
-                write_file(directories["latex"] / fd_file_name(family, encoding),
-                           fd_text(family, encoding) + blocks[encoding])
+                name = fd_file_name(family, encoding)
+                write_file(directories["latex"] / name, fd_text(family, encoding) + blocks[name])
             write_file(directories["latex"] / f"{family.name}.sty", sty_text(family, encodings, ts1))
 
         proof = None
@@ -773,9 +783,11 @@ class Installer:
         others = ()
         if encoding == "TS1":
             built, others = ts1fill.fill_of(member, vector)
-        plan, copies = None, ()
         if variant is None:
             plan, copies = slottext.font_plan(member, encoding, vector.slots, self.slot_texts, self.generic_texts)
+        else:
+            plan, copies = varianttext.variant_font_plan(member, encoding, variant, vector.slots, self.slot_texts,
+                                                         self.generic_texts)
         try:
             font = make_tex_font(metrics, vector, raw, built, others=others, copies=copies,
                                  raw_font_of_slot=plan.raw_font_of_slot if plan else None)
@@ -947,6 +959,8 @@ class Installer:
             say(line)
         for line in slottext.summary_lines(family, self.copies or {}):
             say(line)
+        for line in varianttext.summary_lines(self.variant_copies) + varianttext.fill_lines(self.fill_texts):
+            say(line)
         say(f"use it: \\usepackage[{','.join(order)}]{{fontenc}}\\usepackage{{{family.name}}}"
             f"   (options rm, sf, tt; default {family.role})")
 
@@ -1031,6 +1045,32 @@ def planned_variant_files(family, encodings):
     for suffix in suffixes:
         files += [f"{directory['latex']}/{encoding.lower()}{family.name}-{suffix.lower()}.fd" for encoding in encodings]
     return files
+
+
+def merged_copies(*dicts):
+    """(member base, encoding) -> the names of every copy of a raw TFM of
+    its fonts, base and variants."""
+    merged = {}
+    for copies in dicts:
+        for key, names in copies.items():
+            merged.setdefault(key, []).extend(names)
+    return merged
+
+
+def with_copies(made_variants, variant_copies):
+    """The variants made, as the map writes them, with a line for each copy
+    of a variant's raw TFM after the variant's own."""
+    result = {}
+    for base, by_encoding in made_variants.items():
+        result[base] = {}
+        for encoding, made in by_encoding.items():
+            rows = []
+            for row in made:
+                rows.append(row)
+                key, tex, _, vector_name = row[:4]
+                rows += [(key, tex, copy, vector_name, {}) for copy in variant_copies.get((base, encoding, key), ())]
+            result[base][encoding] = rows
+    return result
 
 
 def grouped(files):

@@ -315,6 +315,8 @@ class MemberVariants:
     installed: frozenset = frozenset()   # features of the variants made
     figures: str = None                  # the font's own figure style (LF, OsF, TLF, TOsF), None: unknown
     problem: str = None
+    # (encoding, key) -> the 256 glyph names (None: empty) of each font made
+    slots: dict = field(default_factory=dict)
 
 
 def default_figures(source, base_slots, script):
@@ -393,6 +395,7 @@ def member_variants(member, encodings, base_vectors, base_texts):
                             {g for g in font.slots if g is not None}))
             made.append((font.key, name, variant_raw_name(member, encoding, font.key), vname,
                          slot_base_glyphs(base_slots, font.slots)))
+            result.slots[(encoding, font.key)] = list(font.slots)
         result.made[encoding] = made
         if result.figures is None and script == "latn" and encoding != "TS1":
             result.figures = default_figures(source, base_slots, script)
