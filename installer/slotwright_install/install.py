@@ -68,6 +68,7 @@ from .status import (
 from .maps import kpsewhich_variable, system_directories, user_config_exists, user_mode_in_use
 from .texfont import TexFontError, make_tex_font, t1_built_slots
 from . import slottext, varianttext
+from .tounicode import copy_names
 from .tools import missing_programs, run_tool
 from .tree import (
     INTERRUPTING_SIGNALS,
@@ -104,6 +105,7 @@ from .variants import (
     read_substitutions,
     variant_raw_name,
     variant_tex_name,
+    WANTED_FEATURES,
 )
 
 
@@ -124,6 +126,7 @@ class Options:
     dry_run: bool = False
     list: bool = False
     remove: str = None
+    features: tuple = WANTED_FEATURES   # the variants' features asked for (--features)
 
 
 class _Output:
@@ -270,7 +273,7 @@ class Installer:
         self.say_family(family)
         check_postscript_names(family)
         for member in family.members:
-            member.substitutions = read_substitutions(member, dry_run=True)
+            member.substitutions = read_substitutions(member, dry_run=True, wanted=options.features)
         coverage = self.coverage(slotwright, family, None, required=options.encodings is None)
         self.slotwright, self.work, self.family = slotwright, None, family
         encodings = self.choose(coverage, known, family)
@@ -278,7 +281,7 @@ class Installer:
         copies = slottext.planned_copies(slotwright, family, encodings)
         self.check_names(family, encodings, tree_root, None, Path("/"), copies)
         files = planned_files(family, encodings, copies)
-        variant_files = planned_variant_files(family, encodings)
+        variant_files = planned_variant_files(family, encodings, copies)
         if variant_files:
             files = sorted(set(files[:-1]) | set(variant_files)) + files[-1:]
         old = read_old_install(tree_root, family.name) if tree_root.is_dir() else OldInstall()
@@ -347,7 +350,7 @@ class Installer:
         check_postscript_names(family)
         for member in family.members:
             self.prepare_metrics(member, slotwright, work)
-            member.substitutions = read_substitutions(member)
+            member.substitutions = read_substitutions(member, wanted=options.features)
         # Where names and OS/2 say nothing, the outlines tell sans from serif.
         family.role = family_role(family, source_glyph_sets)
 
@@ -1027,9 +1030,11 @@ def planned_files(family, encodings, copies=None):
     return sorted(files) + [f"{OWN_DIRECTORY}/{family.name}.json"]
 
 
-def planned_variant_files(family, encodings):
+def planned_variant_files(family, encodings, copies=None):
     """The files of the variant fonts a dry run expects, with the .fd files
-    of the figure and superior families they make, relative to the tree."""
+    of the figure and superior families they make, relative to the tree;
+    a variant's raw TFM has as many copies as the base's (copies, as for
+    planned_files): its look-alikes are the base's, substituted or not."""
     directory = {key: value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
     files, keys = [], set()
     for member in family.members:
@@ -1039,6 +1044,8 @@ def planned_variant_files(family, encodings):
                 name, raw = variant_tex_name(member, encoding, key), variant_raw_name(member, encoding, key)
                 files += [f"{directory['enc']}/{name}.enc", f"{directory['tfm']}/{raw}.tfm",
                           f"{directory['tfm']}/{name}.tfm", f"{directory['vf']}/{name}.vf"]
+                count = len((copies or {}).get((member.base, encoding), ()))
+                files += [f"{directory['tfm']}/{copy}.tfm" for copy in copy_names(raw, count + 1)]
     # One figure style of their own makes all four figure families.
     suffixes = ["LF", "OsF", "TLF", "TOsF"] if keys & {"lf", "osf", "tlf", "tosf"} else []
     suffixes += [suffix for key, suffix in SUPERIOR_FAMILIES.items() if key in keys]

@@ -9,8 +9,9 @@ proved with pdfLaTeX, pdftotext and the ToUnicode maps of the PDF:
              fills them): \\textsc{abc} gives back "abc", \\textsu{12} "12",
              and the four symbols their characters; the .fd files hold the
              lines of the variant raw fonts and of the filling font.
-  featureless the same font installed with --features none: the tree that
-             a font without features gets, no variant font, no scale code.
+  featureless the same font installed with --features none: byte for byte
+             the tree that the font without a GSUB gets (no variant font,
+             no scale= code), which pdfLaTeX sets.
 
 Usage: installer_varianttext_test.py --installer PATH --slotwright PATH --work DIR CASE
 Exits 77 (skipped) when a program, fontTools or Latin Modern is missing.
@@ -53,9 +54,10 @@ STEM = "Glyphtext-Regular"
 SYMBOLS = {r"\textborn": "\u2605", r"\textmarried": "\u26AD", r"\textdied": "\u2670", r"\textohm": "\u2126"}
 
 
-def made_font():
+def made_font(features=True):
     """A TrueType font of the Latin letters, the digits, the space and the
-    variant glyphs, each a square; its GSUB gives small caps and superiors."""
+    variant glyphs, each a square; its GSUB gives small caps and superiors
+    (without `features`, it has no GSUB)."""
     glyphs = [".notdef", "space", *LETTERS, *DIGITS, "period", *VARIANT_GLYPHS]
     cmap = {ord(c): c for c in LETTERS}
     cmap.update({0x30 + i: name for i, name in enumerate(DIGITS)})
@@ -74,7 +76,8 @@ def made_font():
     builder.setupNameTable({"familyName": "Glyphtext", "styleName": "Regular", "psName": STEM})
     builder.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200, version=3)
     builder.setupPost()
-    addOpenTypeFeaturesFromString(builder.font, FEATURES)
+    if features:
+        addOpenTypeFeaturesFromString(builder.font, FEATURES)
     out = io.BytesIO()
     builder.save(out)
     return out.getvalue()
@@ -88,7 +91,10 @@ def document(body):
 
 def install(failures, installer, slotwright, workdir, font, *options):
     tree = tc.fresh_directory(workdir / "texmf")
-    env = {"SLOTWRIGHT": slotwright, "TMPDIR": str(tc.fresh_directory(workdir / "tmp"))}
+    # The package's date from the clock, not from the fonts (made anew by
+    # each run): two installs write the same bytes.
+    env = {"SLOTWRIGHT": slotwright, "TMPDIR": str(tc.fresh_directory(workdir / "tmp")),
+           "SOURCE_DATE_EPOCH": "1700000000"}
     command = [sys.executable, installer, "-e", "T1", "--texmf", str(tree), *options, str(font)]
     status, out, err = tc.run(command, cwd=workdir, env=env)
     failures.check(status == 0, f"{' '.join(options)}: status {status}: {err.strip()[-800:]}")
@@ -142,17 +148,30 @@ def check_made(failures, installer, slotwright, workdir, font):
 
 
 def check_featureless(failures, installer, slotwright, workdir, font):
-    tree, out = install(failures, installer, slotwright, workdir / "none", font, "--features", "none")
-    files = sorted(str(p.relative_to(tree)) for p in tree.rglob("*") if p.is_file())
-    variant = [f for f in files if re.search(r"-(sc|sup|lf|osf|tlf|tosf)(-raw)?\.(enc|tfm|vf)$|-(sup|lf)\.fd$", f)]
-    failures.check(not variant, f"--features none writes variant files {variant}")
-    sty = next(tree.rglob(f"{FAMILY}.sty")).read_text(encoding="latin-1")
+    """The font with its features, installed with --features none, against
+    the same font without a GSUB installed as usual: the same files, byte
+    for byte, but the font file itself and the manifest that hashes it."""
+    plain = workdir / "plain" / f"{STEM}.ttf"
+    tc.fresh_directory(plain.parent)
+    plain.write_bytes(made_font(features=False))
+    trees = {}
+    for name, source, options in (("plain", plain, ()), ("none", font, ("--features", "none"))):
+        trees[name], out = install(failures, installer, slotwright, tc.fresh_directory(workdir / name / "run"),
+                                   source, *options)
+        if name == "none":
+            failures.check("features (found" not in out, "--features none still reports the fonts' features")
+
+    def files(tree):
+        return {str(p.relative_to(tree)): p.read_bytes() for p in sorted(tree.rglob("*"))
+                if p.is_file() and p.suffix not in (".ttf", ".json")}
+    plain_files, none_files = files(trees["plain"]), files(trees["none"])
+    failures.check(sorted(plain_files) == sorted(none_files),
+                   f"--features none writes other files: {sorted(set(plain_files) ^ set(none_files))}")
+    differing = sorted(k for k in plain_files if k in none_files and plain_files[k] != none_files[k])
+    failures.check(not differing, f"--features none writes other bytes in {differing}")
+    sty = next(trees["none"].rglob(f"{FAMILY}.sty")).read_text(encoding="latin-1")
     failures.check("@scale" not in sty and "textsu" not in sty, "--features none writes the variants' package code")
-    fd = next(tree.rglob(f"t1{FAMILY}.fd")).read_text(encoding="latin-1")
-    failures.check("@scale" not in fd and "s*[" not in fd, "--features none writes scale= code in the .fd")
-    failures.check("features" not in out.split("use it:")[0].split("text:")[0] or "asked for" not in out,
-                   "--features none reports features")
-    got = compile_text(failures, workdir / "none", tree, "plain", r"abc 12")
+    got = compile_text(failures, workdir / "none", trees["none"], "plain", r"\textsc{abc} 12")
     if got is not None:
         failures.check(got == "abc 12", f"pdftotext gives {got!r}")
 
