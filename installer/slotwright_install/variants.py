@@ -39,6 +39,9 @@ class Variant:
     small_caps: bool = False
     superior: bool = False     # superiors or inferiors: a family of their own
     swash: bool = False
+    # The feature without which the variant is absent: not asked for, or
+    # moving no glyph of the font (figure styles need none).
+    needs: str = None
 
     @property
     def figures_only(self):
@@ -53,13 +56,31 @@ FIGURE_STYLES = {"LF": ("lnum", "pnum"), "OsF": ("onum", "pnum"), "TLF": ("lnum"
 
 
 def _variants():
-    found = [Variant("sc", ("smcp",), small_caps=True), Variant("sw", ("swsh",), swash=True)]
+    found = [Variant("sc", ("smcp",), small_caps=True, needs="smcp"),
+             Variant("sw", ("swsh",), swash=True, needs="swsh")]
     for style, features in FIGURE_STYLES.items():
         found.append(Variant(style.lower(), features, figures=style))
-        found.append(Variant(f"{style.lower()}-sc", ("smcp",) + features, figures=style, small_caps=True))
-    found.append(Variant("sup", ("sups",), superior=True))
-    found.append(Variant("inf", ("sinf",), superior=True))
+        found.append(Variant(f"{style.lower()}-sc", ("smcp",) + features, figures=style, small_caps=True,
+                             needs="smcp"))
+    found.append(Variant("sup", ("sups",), superior=True, needs="sups"))
+    found.append(Variant("inf", ("sinf",), superior=True, needs="sinf"))
+    # Titling capitals, and all small caps (the capitals' c2sc over the
+    # lowercase's smcp): families of their own, as the superiors.
+    found.append(Variant("titl", ("titl",), superior=True, needs="titl"))
+    found.append(Variant("c2sc", ("smcp", "c2sc"), superior=True, needs="c2sc"))
     return tuple(found)
+
+
+FIGURE_FEATURES = frozenset(("onum", "lnum", "pnum", "tnum"))
+
+
+def variant_features(source, variant):
+    """The features a variant applies for what the user asked for: none
+    where the feature it needs is not asked for; of the figure features
+    those asked for (old-style figures alone keep the font's spacing)."""
+    if variant.needs is not None and variant.needs not in source.wanted:
+        return ()
+    return tuple(f for f in variant.features if f not in FIGURE_FEATURES or f in source.wanted)
 
 
 # In this order: a variant whose slots equal an earlier one's is that one.
@@ -139,9 +160,6 @@ class FontSubstitutions:
         self.wanted = tuple(wanted)   # the features the user asked for
         self._cache = {}
 
-    def asked(self, features):
-        """Of a variant's features, those the user asked for."""
-        return tuple(f for f in features if f in self.wanted)
 
     def substitution(self, features, script):
         key = (tuple(features), script)
@@ -235,12 +253,14 @@ def encoding_variants(source, base_slots, encoding):
     found = []
     by_key = {}
     for variant in VARIANTS:
-        asked = source.asked(variant.features)
+        asked = variant_features(source, variant)
         substitution = source.substitution(asked, script) if asked else {}
         slots = variant_slots(base_slots, substitution, asked)
         font = VariantFont(variant.key, slots, substitution)
         sc = by_key.get("sc")
         if (variant.small_caps and (sc is None or sc.absent)) and variant.key != "sc":
+            font.absent = True
+        elif variant.needs is not None and not (asked and source.substitution((variant.needs,), script)):
             font.absent = True
         elif not variant_differs(base_slots, slots):
             if not variant.figures_only:
@@ -384,7 +404,9 @@ def candidate_keys(source, encoding):
     script = encoding_script(encoding)
     seen, keys = set(), []
     for variant in VARIANTS:
-        asked = source.asked(variant.features)
+        asked = variant_features(source, variant)
+        if variant.needs is not None and not (asked and source.substitution((variant.needs,), script)):
+            continue
         moved = frozenset(source.substitution(asked, script).items()) if asked else frozenset()
         if moved and moved not in seen:
             seen.add(moved)
@@ -424,7 +446,7 @@ def member_variants(member, encodings, base_vectors, base_texts):
             if not font.made:
                 continue
             variant = VARIANT_BY_KEY[font.key]
-            installed |= {f for f in source.asked(variant.features) if source.substitution((f,), script)}
+            installed |= {f for f in variant_features(source, variant) if source.substitution((f,), script)}
             name = variant_tex_name(member, encoding, font.key)
             vname = variant_vector_name(vector_name, font.key)
             to_make.append((encoding, font.key, name,

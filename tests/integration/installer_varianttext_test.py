@@ -9,6 +9,11 @@ proved with pdfLaTeX, pdftotext and the ToUnicode maps of the PDF:
              fills them): \\textsc{abc} gives back "abc", \\textsu{12} "12",
              and the four symbols their characters; the .fd files hold the
              lines of the variant raw fonts and of the filling font.
+  titling    the same font with --features smcp,onum,titl,c2sc: titling
+             capitals and all small caps as the families glyphtext-Titl and
+             glyphtext-C2sc (\\texttitling, \\textallsc), whose smcpa stands
+             for A and a (a copy of the raw TFM), and onum the one feature
+             asked for but absent.
   featureless the same font installed with --features none: byte for byte
              the tree that the font without a GSUB gets (no variant font,
              no scale= code), which pdfLaTeX sets.
@@ -40,12 +45,14 @@ TOOLS = {"pdflatex": "texlive-latex-base", "pdffonts": "poppler-utils", "pdftote
          "kpsewhich": "texlive-binaries"}
 LETTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
 DIGITS = ("zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine")
-VARIANT_GLYPHS = ["smcpa", "smcpb", "smcpc", "supone", "suptwo"]
+VARIANT_GLYPHS = ["smcpa", "smcpb", "smcpc", "supone", "suptwo", "titlA", "titlB"]
 FEATURES = """
 languagesystem DFLT dflt;
 languagesystem latn dflt;
 feature smcp { sub a by smcpa; sub b by smcpb; sub c by smcpc; } smcp;
 feature sups { sub one by supone; sub two by suptwo; } sups;
+feature titl { sub A by titlA; sub B by titlB; } titl;
+feature c2sc { sub A by smcpa; sub B by smcpb; } c2sc;
 """
 FAMILY = "glyphtext"
 STEM = "Glyphtext-Regular"
@@ -131,6 +138,8 @@ def check_made(failures, installer, slotwright, workdir, font):
         failures.check(re.search(rf"\\SlotwrightToUnicode\{{tfm:ts1-lm\w+/{glyph}\}}\{{{text}\}}", ts1) is not None,
                        f"ts1{FAMILY}.fd lacks the filling font's line of {glyph}")
 
+    titling = [p.name for p in tree.rglob("*") if re.search(r"-(titl|c2sc)", p.name)]
+    failures.check(not titling, f"titling and all small caps are made without being asked for: {titling}")
     body = r"\textsc{abc} \textsu{12} " + r"\ ".join(SYMBOLS)
     got = compile_text(failures, workdir, tree, "made", body)
     expected = "abc 12 " + " ".join(SYMBOLS.values())
@@ -176,12 +185,35 @@ def check_featureless(failures, installer, slotwright, workdir, font):
         failures.check(got == "abc 12", f"pdftotext gives {got!r}")
 
 
+def check_titling(failures, installer, slotwright, workdir, font):
+    tree, out = install(failures, installer, slotwright, workdir, font, "--features", "smcp,onum,titl,c2sc")
+    summary = re.search(rf"^    {STEM}\s+(.*)$", out, re.MULTILINE)
+    failures.check(summary is not None and summary.group(1).split("; ")[1:3] == ["smcp titl c2sc", "onum"],
+                   f"the summary's features: {summary.group(0) if summary else out[-1500:]}")
+    copy = f"{STEM}-t1-c2sc-raw1"
+    map_text = next(tree.rglob(f"{FAMILY}.map")).read_text(encoding="latin-1")
+    failures.check(re.search(rf"^{copy} ", map_text, re.MULTILINE) and any(tree.rglob(f"{copy}.tfm")),
+                   f"the all-small-caps font's copy {copy} is not installed with its map line")
+    fd = next(tree.rglob(f"t1{FAMILY}-c2sc.fd")).read_text(encoding="latin-1")
+    for raw, text in ((f"{STEM}-t1-c2sc-raw", "0041"), (copy, "0061")):
+        failures.check(f"\\SlotwrightToUnicode{{tfm:{raw}/smcpa}}{{{text}}}\n" in fd,
+                       f"t1{FAMILY}-c2sc.fd lacks the line of {raw}/smcpa")
+    got = compile_text(failures, workdir, tree, "titling", r"\texttitling{AB} \textallsc{Abc} \textsc{Abc}")
+    if got is not None:
+        failures.check(got == "AB Abc Abc", f"pdftotext gives {got!r}")
+        fonts = [f["name"] for f in tc.pdf_fonts(workdir / "titling.pdf")]
+        failures.check(fonts and all(n.endswith(STEM) for n in fonts), f"the PDF embeds {fonts}")
+        maps = tounicode_maps(workdir / "titling.pdf")
+        titl = [codes for name, codes in maps.items() if "-t1-titl-raw" in name]
+        failures.check(titl and all(codes.get(0x41) == "A" for codes in titl), "the titling font's ToUnicode map")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--installer", required=True)
     parser.add_argument("--slotwright", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("case", choices=("made", "featureless"))
+    parser.add_argument("case", choices=("made", "titling", "featureless"))
     arguments = parser.parse_args()
     missing = [f"{tool} (Debian package {package})" for tool, package in TOOLS.items() if shutil.which(tool) is None]
     if FontBuilder is None:
@@ -195,7 +227,7 @@ def main():
     workdir = tc.fresh_directory(Path(arguments.work) / arguments.case)
     font = workdir / f"{STEM}.ttf"
     font.write_bytes(made_font())
-    check = check_made if arguments.case == "made" else check_featureless
+    check = {"made": check_made, "titling": check_titling, "featureless": check_featureless}[arguments.case]
     check(failures, arguments.installer, arguments.slotwright, workdir, font)
     return failures.exit_status()
 
