@@ -98,7 +98,7 @@ def parse_feature_list(values):
     """The features of --features (given once or more, each a comma list),
     in FEATURE_CHOICES' order; () for "none". ValueError names what is
     not one of them."""
-    names = [name.strip() for value in values for name in value.split(",")]
+    names = [name.strip() for value in values for name in value.split(",") if name.strip()]
     if NO_FEATURES in names:
         if len(set(names)) > 1:
             raise ValueError(f"{NO_FEATURES} excludes every feature")

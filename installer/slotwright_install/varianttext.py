@@ -256,9 +256,15 @@ def tfm_names(copies):
 
 
 def summary_lines(copies):
-    lines = []
+    """One line per font and encoding whose variants have copies of their
+    raw TFMs: which variants, and how many copies."""
+    by_font = {}
     for (base, encoding, key), names in sorted(copies.items()):
-        lines.append(f"  {base} in {encoding}, variant {key}: {len(names)} more raw font"
-                     f"{'s' if len(names) != 1 else ''} ({', '.join(names)}), a copy of its raw TFM for "
-                     "glyphs that also stand for another character")
+        by_font.setdefault((base, encoding), []).append((key, len(names)))
+    lines = []
+    for (base, encoding), found in sorted(by_font.items()):
+        total = sum(count for _, count in found)
+        shown = ", ".join(key if count == 1 else f"{key} ({count})" for key, count in found)
+        lines.append(f"  {base} in {encoding}: {total} more raw font{'s' if total != 1 else ''} of its variants "
+                     f"{shown}, copies of their raw TFMs for glyphs that also stand for another character")
     return lines
