@@ -388,7 +388,8 @@ class Installer:
                    map_text(family, encodings, vector_names, with_copies(made_variants, self.variant_copies), copies))
         self.fill_texts = []
         if "TS1" in encodings:
-            self.fill_texts = varianttext.fill_texts(family, vectors, self.slot_texts["TS1"], self.generic_texts)
+            self.fill_texts = varianttext.fill_texts(family, vectors, self.slot_texts["TS1"], self.generic_texts,
+                                                     self.variants)
         extras = varianttext.fd_extras(family, encodings, self.variants, variant_plans, self.variant_copies,
                                        self.fill_texts)
         blocks = {}

@@ -198,20 +198,25 @@ def fill_text(tfm_name, vector, slots, texts, generic):
     return result
 
 
-def fill_texts(family, vectors, texts, generic, read_vector=read_fill_vector):
+def fill_texts(family, vectors, texts, generic, variants=None, read_vector=read_fill_vector):
     """[FillText] of every filling font the family's TS1 virtual fonts set
     symbols from (vectors: (member base, "TS1") -> the 256 glyph names of
-    its TS1 encoding file), in the order of their TFM names."""
+    its TS1 encoding file; variants: member base -> MemberVariants, whose
+    TS1 fonts are filled as the base is), in the order of their TFM names."""
     slots_of, fills = {}, {}
     for member in family.members:
-        vector = vectors.get((member.base, "TS1"))
-        if vector is None or "TS1" in member.stand_ins:
+        if (member.base, "TS1") not in vectors or "TS1" in member.stand_ins:
             continue
-        fill = ts1fill.best_fill(getattr(member, "ts1_fills", []), vector)
-        filled = ts1fill.filled_slots(vector, fill)
-        if filled:
-            fills[fill.tfm_name] = fill
-            slots_of.setdefault(fill.tfm_name, set()).update(filled)
+        found = (variants or {}).get(member.base)
+        own = [vectors[(member.base, "TS1")]]
+        if found is not None:
+            own += [slots for (encoding, _), slots in sorted(found.slots.items()) if encoding == "TS1"]
+        for vector in own:
+            fill = ts1fill.best_fill(getattr(member, "ts1_fills", []), vector)
+            filled = ts1fill.filled_slots(vector, fill)
+            if filled:
+                fills[fill.tfm_name] = fill
+                slots_of.setdefault(fill.tfm_name, set()).update(filled)
     return [fill_text(name, read_vector(fills[name]), sorted(slots_of[name]), texts, generic)
             for name in sorted(fills)]
 

@@ -18,7 +18,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "installer"))
 
 from types import SimpleNamespace  # noqa: E402
 
-from slotwright_install import varianttext as VT  # noqa: E402
+from slotwright_install import ts1fill, varianttext as VT, variants as V  # noqa: E402
 
 LM_TS1 = Path("/usr/share/texmf/fonts/enc/dvips/lm/lm-ts1.enc")
 
@@ -70,6 +70,24 @@ class FillTextTest(unittest.TestCase):
     def test_an_encoding_file_not_found(self):
         fill = VT.fill_text("ts1-test", None, [0x62], {0x62: "\u2605"}, {})
         self.assertEqual((fill.texts, list(fill.left)), ({}, [0x62]))
+
+
+class FillTextsTest(unittest.TestCase):
+    """The slots of a family's TS1 fonts that the filling font sets, its
+    variants' too (superiors leave the symbols' slots empty)."""
+
+    def test_the_variants_slots_count(self):
+        fill = ts1fill.FillFont("ts1-test", 0, 0, {0x62: None, 0x6D: None}, "ts1-test X <test.enc <test.pfb")
+        member = SimpleNamespace(base="Test-Regular", stand_ins={}, ts1_fills=[fill])
+        family = SimpleNamespace(members=[member])
+        base = vector(x62="born", x6D=None)
+        variants = {"Test-Regular": V.MemberVariants(slots={("TS1", "sup"): vector(), ("T1", "sup"): vector()})}
+        texts = {0x62: "\u2605", 0x6D: "\u26AD"}
+        read = lambda found: vector(x62="born", x6D="married")  # noqa: E731
+        only_base = VT.fill_texts(family, {("Test-Regular", "TS1"): base}, texts, {}, read_vector=read)
+        self.assertEqual([f.texts for f in only_base], [{"married": "\u26AD"}])
+        with_variants = VT.fill_texts(family, {("Test-Regular", "TS1"): base}, texts, {}, variants, read_vector=read)
+        self.assertEqual([f.texts for f in with_variants], [{"born": "\u2605", "married": "\u26AD"}])
 
 
 class EncodingVectorTest(unittest.TestCase):
