@@ -178,6 +178,11 @@ def check_featureless(failures, installer, slotwright, workdir, font):
                    f"--features none writes other files: {sorted(set(plain_files) ^ set(none_files))}")
     differing = sorted(k for k in plain_files if k in none_files and plain_files[k] != none_files[k])
     failures.check(not differing, f"--features none writes other bytes in {differing}")
+    # The dry run foresees no variant either.
+    _, dry = install(failures, installer, slotwright, tc.fresh_directory(workdir / "dry"), font,
+                     "--features", "none", "--dry-run")
+    failures.check("would write up to" not in dry and "-sc." not in dry and "-sup" not in dry,
+                   f"--features none --dry-run lists variants: {dry[-800:]}")
     sty = next(trees["none"].rglob(f"{FAMILY}.sty")).read_text(encoding="latin-1")
     failures.check("@scale" not in sty and "textsu" not in sty, "--features none writes the variants' package code")
     got = compile_text(failures, workdir / "none", trees["none"], "plain", r"\textsc{abc} 12")
