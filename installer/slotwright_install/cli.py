@@ -34,7 +34,7 @@ def parse_arguments(argv):
                              "the threshold)")
     parser.add_argument("--features", action="append", metavar="LIST",
                         help="the typographic variants to make, of " + ", ".join(FEATURE_CHOICES)
-                             + f"; {NO_FEATURES} for none (default: " + ",".join(WANTED_FEATURES) + ")")
+                             + f"; {NO_FEATURES} for no variant (default: " + ",".join(WANTED_FEATURES) + ")")
     parser.add_argument("-t", "--threshold", type=float, default=DEFAULT_THRESHOLD, metavar="PERCENT",
                         help=f"the share of an encoding's slots the regular font must fill with its own glyphs for "
                              f"the encoding to be chosen (default {DEFAULT_THRESHOLD:g})")
