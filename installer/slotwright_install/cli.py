@@ -11,6 +11,7 @@ from .install import Installer, Options, say, target_tree
 from .lifecycle import Remover, list_families
 from .status import DONE, InstallError, OUT_OF_RESOURCES, PROGRAM, RESOURCE_ERRORS, USAGE, VERSION, statuses_text
 from .tree import Interrupted, catch_signals, stop_catching_signals
+from .variants import FEATURE_CHOICES, NO_FEATURES, WANTED_FEATURES, parse_feature_list
 
 
 class ArgumentParser(argparse.ArgumentParser):
@@ -31,6 +32,9 @@ def parse_arguments(argv):
     parser.add_argument("-e", "--encodings", action="append", metavar="LIST",
                         help="the encodings, such as T1,TS1,T2A (default: every TeX encoding the fonts fill to "
                              "the threshold)")
+    parser.add_argument("--features", action="append", metavar="LIST",
+                        help="the typographic variants to make, of " + ", ".join(FEATURE_CHOICES)
+                             + f"; {NO_FEATURES} for no variant (default: " + ",".join(WANTED_FEATURES) + ")")
     parser.add_argument("-t", "--threshold", type=float, default=DEFAULT_THRESHOLD, metavar="PERCENT",
                         help=f"the share of an encoding's slots the regular font must fill with its own glyphs for "
                              f"the encoding to be chosen (default {DEFAULT_THRESHOLD:g})")
@@ -85,10 +89,14 @@ def parse_arguments(argv):
         raise InstallError(USAGE, f"-j {arguments.jobs}: the number of processes is at least 1")
     if not 0 < arguments.threshold <= 100:
         raise InstallError(USAGE, f"--threshold {arguments.threshold:g}: a percentage above 0, at most 100")
+    try:
+        features = WANTED_FEATURES if arguments.features is None else parse_feature_list(arguments.features)
+    except ValueError as error:
+        raise InstallError(USAGE, f"--features: {error}") from None
     return Options(arguments.fonts, arguments.encodings, arguments.threshold, arguments.family,
                    arguments.series, arguments.shape, arguments.texmf or "texmf", arguments.user, arguments.proof,
                    arguments.keep, arguments.jobs or len(os.sched_getaffinity(0)), arguments.system,
-                   arguments.dry_run, arguments.list, arguments.remove)
+                   arguments.dry_run, arguments.list, arguments.remove, features)
 
 
 def main(argv):

@@ -68,7 +68,8 @@ from .status import (
 )
 from .maps import kpsewhich_variable, system_directories, user_config_exists, user_mode_in_use
 from .texfont import TexFontError, make_tex_font, t1_built_slots
-from . import slottext
+from . import slottext, varianttext
+from .tounicode import copy_names
 from .tools import missing_programs, run_tool
 from .tree import (
     INTERRUPTING_SIGNALS,
@@ -105,6 +106,7 @@ from .variants import (
     read_substitutions,
     variant_raw_name,
     variant_tex_name,
+    WANTED_FEATURES,
 )
 
 
@@ -125,6 +127,7 @@ class Options:
     dry_run: bool = False
     list: bool = False
     remove: str = None
+    features: tuple = WANTED_FEATURES   # the variants' features asked for (--features)
 
 
 class _Output:
@@ -167,6 +170,8 @@ class Installer:
         self.copies = None          # (member base, encoding) -> the copies of its raw TFM
         self.generic_texts = None   # glyph name -> the text pdfTeX reads of it in every font
         self.font_runs = None       # the programs started for the fonts
+        self.variant_copies = {}    # (member base, encoding, key) -> the copies of a variant's raw TFM
+        self.fill_texts = []        # varianttext.FillText of TS1's filling fonts
 
     def run(self):
         options = self.options
@@ -272,7 +277,7 @@ class Installer:
         self.say_family(family)
         check_postscript_names(family)
         for member in family.members:
-            member.substitutions = read_substitutions(member, dry_run=True)
+            member.substitutions = read_substitutions(member, dry_run=True, wanted=options.features)
         coverage = self.coverage(slotwright, family, None, required=options.encodings is None)
         self.slotwright, self.work, self.family = slotwright, None, family
         encodings = self.choose(coverage, known, family)
@@ -280,7 +285,7 @@ class Installer:
         copies = slottext.planned_copies(slotwright, family, encodings)
         self.check_names(family, encodings, tree_root, None, Path("/"), copies)
         files = planned_files(family, encodings, copies)
-        variant_files = planned_variant_files(family, encodings)
+        variant_files = planned_variant_files(family, encodings, copies)
         if variant_files:
             files = sorted(set(files[:-1]) | set(variant_files)) + files[-1:]
         old = read_old_install(tree_root, family.name) if tree_root.is_dir() else OldInstall()
@@ -350,7 +355,7 @@ class Installer:
         self.font_runs = FontRuns(slotwright, work, family.members, self.slotwright_input)
         for member in family.members:
             self.prepare_metrics(member, slotwright, work)
-            member.substitutions = read_substitutions(member)
+            member.substitutions = read_substitutions(member, wanted=options.features)
         # Where names and OS/2 say nothing, the outlines tell sans from serif.
         family.role = family_role(family, source_glyph_sets)
 
@@ -378,28 +383,37 @@ class Installer:
         if "TS1" in encodings:
             ts1, self.ts1_lines = ts1fill.family_report(family, vectors)
         plans, copies = slottext.raw_font_plans(family, encodings, vectors, self.slot_texts, self.generic_texts)
-        if copies:
+        variant_plans, self.variant_copies = varianttext.variant_plans(family, self.variants, self.slot_texts,
+                                                                       self.generic_texts)
+        if copies or self.variant_copies:
             # Their names are known now that the glyphs of the slots are.
-            self.check_names(family, encodings, tree_root, work, copies=copies)
+            self.check_names(family, encodings, tree_root, work,
+                             copies=merged_copies(copies, varianttext.tfm_names(self.variant_copies)))
         made_variants = {base: v.made for base, v in self.variants.items()}
         write_file(directories["map"] / f"{family.name}.map",
-                   map_text(family, encodings, vector_names, made_variants, copies))
+                   map_text(family, encodings, vector_names, with_copies(made_variants, self.variant_copies), copies))
+        self.fill_texts = []
+        if "TS1" in encodings:
+            self.fill_texts = varianttext.fill_texts(family, vectors, self.slot_texts["TS1"], self.generic_texts,
+                                                     self.variants)
+        extras = varianttext.fd_extras(family, encodings, self.variants, variant_plans, self.variant_copies,
+                                       self.fill_texts)
         blocks = {}
-        for encoding in encodings:
-            blocks[encoding], said = slottext.fd_tounicode(family, encoding, plans, copies)
-            if said:
+        for name, (encoding, extra) in extras.items():
+            blocks[name], said = slottext.fd_tounicode(family, encoding, plans, copies, extra)
+            if said and name == fd_file_name(family, encoding):
                 say(said)
         if has_variants(self.variants):
             # Every NFSS family of an encoding may set its base fonts: each
-            # of its .fd files gives their text.
+            # of its .fd files gives their text, and that of its variants.
             for name, text, encoding in variant_fd_files(family, encodings, self.variants):
-                write_file(directories["latex"] / name, text + blocks[encoding])
+                write_file(directories["latex"] / name, text + blocks[name])
             write_file(directories["latex"] / f"{family.name}.sty",
                        sty_text(family, encodings, ts1, sty_variant_lines(family, self.variants, ts1)))
         else:
             for encoding in encodings:
-                write_file(directories["latex"] / fd_file_name(family, encoding),
-                           fd_text(family, encoding) + blocks[encoding])
+                name = fd_file_name(family, encoding)
+                write_file(directories["latex"] / name, fd_text(family, encoding) + blocks[name])
             write_file(directories["latex"] / f"{family.name}.sty", sty_text(family, encodings, ts1))
 
         proof = None
@@ -786,9 +800,11 @@ class Installer:
         others = ()
         if encoding == "TS1":
             built, others = ts1fill.fill_of(member, vector)
-        plan, copies = None, ()
         if variant is None:
             plan, copies = slottext.font_plan(member, encoding, vector.slots, self.slot_texts, self.generic_texts)
+        else:
+            plan, copies = varianttext.variant_font_plan(member, encoding, variant, vector.slots, self.slot_texts,
+                                                         self.generic_texts)
         try:
             font = make_tex_font(metrics, vector, raw, built, others=others, copies=copies,
                                  raw_font_of_slot=plan.raw_font_of_slot if plan else None)
@@ -960,6 +976,8 @@ class Installer:
             say(line)
         for line in slottext.summary_lines(family, self.copies or {}):
             say(line)
+        for line in varianttext.summary_lines(self.variant_copies) + varianttext.fill_lines(self.fill_texts):
+            say(line)
         say(f"use it: \\usepackage[{','.join(order)}]{{fontenc}}\\usepackage{{{family.name}}}"
             f"   (options rm, sf, tt; default {family.role})")
 
@@ -1026,9 +1044,11 @@ def planned_files(family, encodings, copies=None):
     return sorted(files) + [f"{OWN_DIRECTORY}/{family.name}.json"]
 
 
-def planned_variant_files(family, encodings):
+def planned_variant_files(family, encodings, copies=None):
     """The files of the variant fonts a dry run expects, with the .fd files
-    of the figure and superior families they make, relative to the tree."""
+    of the figure and superior families they make, relative to the tree;
+    a variant's raw TFM has as many copies as the base's (copies, as for
+    planned_files): its look-alikes are the base's, substituted or not."""
     directory = {key: value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
     files, keys = [], set()
     for member in family.members:
@@ -1038,12 +1058,40 @@ def planned_variant_files(family, encodings):
                 name, raw = variant_tex_name(member, encoding, key), variant_raw_name(member, encoding, key)
                 files += [f"{directory['enc']}/{name}.enc", f"{directory['tfm']}/{raw}.tfm",
                           f"{directory['tfm']}/{name}.tfm", f"{directory['vf']}/{name}.vf"]
+                count = len((copies or {}).get((member.base, encoding), ()))
+                files += [f"{directory['tfm']}/{copy}.tfm" for copy in copy_names(raw, count + 1)]
     # One figure style of their own makes all four figure families.
     suffixes = ["LF", "OsF", "TLF", "TOsF"] if keys & {"lf", "osf", "tlf", "tosf"} else []
     suffixes += [suffix for key, suffix in SUPERIOR_FAMILIES.items() if key in keys]
     for suffix in suffixes:
         files += [f"{directory['latex']}/{encoding.lower()}{family.name}-{suffix.lower()}.fd" for encoding in encodings]
     return files
+
+
+def merged_copies(*dicts):
+    """(member base, encoding) -> the names of every copy of a raw TFM of
+    its fonts, base and variants."""
+    merged = {}
+    for copies in dicts:
+        for key, names in copies.items():
+            merged.setdefault(key, []).extend(names)
+    return merged
+
+
+def with_copies(made_variants, variant_copies):
+    """The variants made, as the map writes them, with a line for each copy
+    of a variant's raw TFM after the variant's own."""
+    result = {}
+    for base, by_encoding in made_variants.items():
+        result[base] = {}
+        for encoding, made in by_encoding.items():
+            rows = []
+            for row in made:
+                rows.append(row)
+                key, tex, _, vector_name = row[:4]
+                rows += [(key, tex, copy, vector_name, {}) for copy in variant_copies.get((base, encoding, key), ())]
+            result[base][encoding] = rows
+    return result
 
 
 def grouped(files):

@@ -13,8 +13,13 @@ from .variants import FIGURE_STYLES
 # The small-caps shape of the font of each shape.
 SMALL_CAPS_SHAPES = {"n": "sc", "it": "scit", "sl": "scsl"}
 SUPERIOR_FAMILY = "Sup"
-# The families of superiors and inferiors, by the key of their variant.
-SUPERIOR_FAMILIES = {"sup": SUPERIOR_FAMILY, "inf": "Inf"}
+# The families of superiors and inferiors, by the key of their variant, and
+# those of the variants that are families of their own as they are:
+# titling capitals and all small caps.
+SUPERIOR_FAMILIES = {"sup": SUPERIOR_FAMILY, "inf": "Inf", "titl": "Titl", "c2sc": "C2sc"}
+# The commands of those families beyond superiors and inferiors: key ->
+# (the ...style switch, the \text... command), defined where free.
+FAMILY_COMMANDS = {"titl": ("titlingstyle", "texttitling"), "c2sc": ("allscstyle", "textallsc")}
 # The swash shape of a series comes from its first font of these shapes
 # that has swashes.
 SWASH_SOURCES = ("it", "sl", "n")
@@ -213,6 +218,11 @@ def sty_variant_lines(family, variants, ts1_number):
                    f"{{\\fontfamily{{{name}-{style}}}\\selectfont}}}}{{}}",
                    f"\\@ifundefined{{text{letters}}}{{\\DeclareRobustCommand\\text{letters}[1]"
                    f"{{{{\\{letters}style #1}}}}}}{{}}"]
+    for key, (switch, command) in FAMILY_COMMANDS.items():
+        if has_superiors(variants, key):
+            ending += [f"\\@ifundefined{{{switch}}}{{\\DeclareRobustCommand\\{switch}"
+                       f"{{\\fontfamily{{{name}-{SUPERIOR_FAMILIES[key]}}}\\selectfont}}}}{{}}",
+                       f"\\@ifundefined{{{command}}}{{\\DeclareRobustCommand\\{command}[1]{{{{\\{switch} #1}}}}}}{{}}"]
     if has_superiors(variants, "inf"):
         ending += [f"\\@ifundefined{{instyle}}{{\\DeclareRobustCommand\\instyle"
                    f"{{\\fontfamily{{{name}-{SUPERIOR_FAMILIES['inf']}}}\\selectfont}}}}{{}}",

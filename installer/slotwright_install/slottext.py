@@ -70,16 +70,17 @@ def raw_font_plans(family, encodings, vectors, texts, generic):
     return plans, copies
 
 
-def fd_tounicode(family, encoding, plans, copies):
+def fd_tounicode(family, encoding, plans, copies, extra=()):
     """The ToUnicode lines of every raw font of the encoding, for its .fd
-    file, and the line the run says of the glyphs left out (or None)."""
+    file, and the line the run says of the glyphs left out (or None);
+    extra: further (raw TFM name, {glyph: text}) the .fd's fonts set."""
     raw_fonts = []
     for member in sorted(family.members, key=lambda m: shape_order((m.series, m.shape)) + (m.base,)):
         if encoding in member.stand_ins:
             continue
         names = [raw_font_name(member, encoding), *copies.get((member.base, encoding), ())]
         raw_fonts += zip(names, plans[(member.base, encoding)].texts)
-    block = fd_block(raw_fonts)
+    block = fd_block(raw_fonts + list(extra))
     said = None
     if block.skipped:
         shown = ", ".join(printable(s.glyph, 40) for s in block.skipped[:5])

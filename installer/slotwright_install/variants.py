@@ -39,6 +39,9 @@ class Variant:
     small_caps: bool = False
     superior: bool = False     # superiors or inferiors: a family of their own
     swash: bool = False
+    # The feature without which the variant is absent: not asked for, or
+    # moving no glyph of the font (figure styles need none).
+    needs: str = None
 
     @property
     def figures_only(self):
@@ -53,20 +56,58 @@ FIGURE_STYLES = {"LF": ("lnum", "pnum"), "OsF": ("onum", "pnum"), "TLF": ("lnum"
 
 
 def _variants():
-    found = [Variant("sc", ("smcp",), small_caps=True), Variant("sw", ("swsh",), swash=True)]
+    found = [Variant("sc", ("smcp",), small_caps=True, needs="smcp"),
+             Variant("sw", ("swsh",), swash=True, needs="swsh")]
     for style, features in FIGURE_STYLES.items():
         found.append(Variant(style.lower(), features, figures=style))
-        found.append(Variant(f"{style.lower()}-sc", ("smcp",) + features, figures=style, small_caps=True))
-    found.append(Variant("sup", ("sups",), superior=True))
-    found.append(Variant("inf", ("sinf",), superior=True))
+        found.append(Variant(f"{style.lower()}-sc", ("smcp",) + features, figures=style, small_caps=True,
+                             needs="smcp"))
+    found.append(Variant("sup", ("sups",), superior=True, needs="sups"))
+    found.append(Variant("inf", ("sinf",), superior=True, needs="sinf"))
+    # Titling capitals, and all small caps (the capitals' c2sc over the
+    # lowercase's smcp): families of their own, as the superiors.
+    found.append(Variant("titl", ("titl",), superior=True, needs="titl"))
+    found.append(Variant("c2sc", ("smcp", "c2sc"), superior=True, needs="c2sc"))
     return tuple(found)
+
+
+FIGURE_FEATURES = frozenset(("onum", "lnum", "pnum", "tnum"))
+
+
+def variant_features(source, variant):
+    """The features a variant applies for what the user asked for: none
+    where the feature it needs is not asked for; of the figure features
+    those asked for (old-style figures alone keep the font's spacing)."""
+    if variant.needs is not None and variant.needs not in source.wanted:
+        return ()
+    return tuple(f for f in variant.features if f not in FIGURE_FEATURES or f in source.wanted)
 
 
 # In this order: a variant whose slots equal an earlier one's is that one.
 VARIANTS = _variants()
 VARIANT_BY_KEY = {v.key: v for v in VARIANTS}
-# The features a LaTeX user installs a text face for, asked for of every font.
+# The features a LaTeX user installs a text face for, asked for of every font
+# unless --features names others.
 WANTED_FEATURES = ("smcp", "onum", "lnum", "pnum", "tnum", "sups", "sinf", "swsh")
+# What --features takes, in the order the summary lists them.
+FEATURE_CHOICES = WANTED_FEATURES + ("titl", "c2sc")
+NO_FEATURES = "none"
+
+
+def parse_feature_list(values):
+    """The features of --features (given once or more, each a comma list),
+    in FEATURE_CHOICES' order; () for "none". ValueError names what is
+    not one of them."""
+    names = [name.strip() for value in values for name in value.split(",") if name.strip()]
+    if NO_FEATURES in names:
+        if len(set(names)) > 1:
+            raise ValueError(f"{NO_FEATURES} excludes every feature")
+        return ()
+    unknown = [name for name in names if name not in FEATURE_CHOICES]
+    if unknown or not names:
+        shown = ", ".join(repr(n) for n in unknown) if unknown else "an empty list"
+        raise ValueError(f"{shown}: not a feature ({', '.join(FEATURE_CHOICES)}, or {NO_FEATURES})")
+    return tuple(f for f in FEATURE_CHOICES if f in names)
 
 # The script whose substitutions an encoding's variants take.
 CYRILLIC_ENCODINGS = {"OT2", "LCY", "T2A", "T2B", "T2C", "T2D", "X2", "LCYW", "KOI8-R", "CP866", "CP1251",
@@ -114,9 +155,11 @@ class FontSubstitutions:
     names; `problem` says why a font's substitutions could not be read (it
     then has no variants)."""
 
-    def __init__(self, features=None, glyph_names=None, problem=None):
+    def __init__(self, features=None, glyph_names=None, problem=None, wanted=WANTED_FEATURES):
         self.features, self.glyph_names, self.problem = features, glyph_names, problem
+        self.wanted = tuple(wanted)   # the features the user asked for
         self._cache = {}
+
 
     def substitution(self, features, script):
         key = (tuple(features), script)
@@ -141,11 +184,20 @@ class FontSubstitutions:
         return self.features.widths if self.features is not None else {}
 
 
-def read_substitutions(member, dry_run=False):
-    """The FontSubstitutions of a family member: the GSUB of a TrueType or
-    OpenType font whose glyphs the install knows in glyph index order, else
-    its glyph names. A dry run, which names no glyph, reads the GSUB by
-    glyph index alone, which tells which variants there are."""
+def read_substitutions(member, dry_run=False, wanted=WANTED_FEATURES):
+    """The FontSubstitutions of a family member for the features wanted:
+    the GSUB of a TrueType or OpenType font whose glyphs the install knows
+    in glyph index order, else its glyph names. A dry run, which names no
+    glyph, reads the GSUB by glyph index alone, which tells which variants
+    there are. Where no feature is wanted nothing is read."""
+    if not wanted:
+        return FontSubstitutions(wanted=())
+    made = _read_substitutions(member, dry_run)
+    made.wanted = tuple(wanted)
+    return made
+
+
+def _read_substitutions(member, dry_run):
     source = member.source
     if member.kind in ("truetype", "cff") and member.font_path is not None:
         data = read_font_file(member.font_path)
@@ -201,11 +253,14 @@ def encoding_variants(source, base_slots, encoding):
     found = []
     by_key = {}
     for variant in VARIANTS:
-        substitution = source.substitution(variant.features, script)
-        slots = variant_slots(base_slots, substitution, variant.features)
+        asked = variant_features(source, variant)
+        substitution = source.substitution(asked, script) if asked else {}
+        slots = variant_slots(base_slots, substitution, asked)
         font = VariantFont(variant.key, slots, substitution)
         sc = by_key.get("sc")
         if (variant.small_caps and (sc is None or sc.absent)) and variant.key != "sc":
+            font.absent = True
+        elif variant.needs is not None and not (asked and source.substitution((variant.needs,), script)):
             font.absent = True
         elif not variant_differs(base_slots, slots):
             if not variant.figures_only:
@@ -315,6 +370,9 @@ class MemberVariants:
     installed: frozenset = frozenset()   # features of the variants made
     figures: str = None                  # the font's own figure style (LF, OsF, TLF, TOsF), None: unknown
     problem: str = None
+    # (encoding, key) -> the 256 glyph names (None: empty) of each font made
+    slots: dict = field(default_factory=dict)
+    asked: tuple = WANTED_FEATURES      # the features the user asked for
 
 
 def default_figures(source, base_slots, script):
@@ -346,7 +404,10 @@ def candidate_keys(source, encoding):
     script = encoding_script(encoding)
     seen, keys = set(), []
     for variant in VARIANTS:
-        moved = frozenset(source.substitution(variant.features, script).items())
+        asked = variant_features(source, variant)
+        if variant.needs is not None and not (asked and source.substitution((variant.needs,), script)):
+            continue
+        moved = frozenset(source.substitution(asked, script).items()) if asked else frozenset()
         if moved and moved not in seen:
             seen.add(moved)
             keys.append(variant.key)
@@ -370,7 +431,7 @@ def member_variants(member, encodings, base_vectors, base_texts):
     base_vectors: encoding -> (vector name, 256 glyph names, .notdef for
     none); base_texts: encoding -> the base .enc text."""
     source = member.substitutions
-    result = MemberVariants(problem=source.problem)
+    result = MemberVariants(problem=source.problem, asked=source.wanted)
     to_make = []
     found, installed = set(), set()
     for encoding in encodings:
@@ -385,7 +446,7 @@ def member_variants(member, encodings, base_vectors, base_texts):
             if not font.made:
                 continue
             variant = VARIANT_BY_KEY[font.key]
-            installed |= {f for f in variant.features if source.substitution((f,), script)}
+            installed |= {f for f in variant_features(source, variant) if source.substitution((f,), script)}
             name = variant_tex_name(member, encoding, font.key)
             vname = variant_vector_name(vector_name, font.key)
             to_make.append((encoding, font.key, name,
@@ -393,6 +454,7 @@ def member_variants(member, encodings, base_vectors, base_texts):
                             {g for g in font.slots if g is not None}))
             made.append((font.key, name, variant_raw_name(member, encoding, font.key), vname,
                          slot_base_glyphs(base_slots, font.slots)))
+            result.slots[(encoding, font.key)] = list(font.slots)
         result.made[encoding] = made
         if result.figures is None and script == "latn" and encoding != "TS1":
             result.figures = default_figures(source, base_slots, script)
@@ -417,8 +479,8 @@ def feature_lines(family, variants):
             lines.append(f"    {member.label:{width}}  none: {v.problem}")
             continue
         found = " ".join(sorted(v.found)) or "none"
-        installed = " ".join(f for f in WANTED_FEATURES if f in v.installed) or "none"
-        absent = " ".join(f for f in WANTED_FEATURES if f not in v.found) or "none"
+        installed = " ".join(f for f in FEATURE_CHOICES if f in v.installed) or "none"
+        absent = " ".join(f for f in v.asked if f not in v.found) or "none"
         figures = f"; its own figures {v.figures}" if v.figures else ""
         lines.append(f"    {member.label:{width}}  {found}; {installed}; {absent}{figures}")
     return lines

@@ -69,7 +69,7 @@ CASES = {
                       "LinLibertine-R", "LinLibertine-RI", True),
 }
 DIGITS = "0123456789"
-VARIANT_FILE = re.compile(r"-(?:(?:sc|lf|osf|tlf|tosf)(?:-sc)?|sw|sup|inf)(?:-raw)?\.(?:enc|tfm|vf)$")
+VARIANT_FILE = re.compile(r"-(?:(?:sc|lf|osf|tlf|tosf)(?:-sc)?|sw|sup|inf)(?:-raw\d*)?\.(?:enc|tfm|vf)$")
 
 
 def gsub_substitution(font, features, script="latn"):

@@ -464,9 +464,10 @@ def proof_pages(pdf_path):
 
 
 # What a dry run may list and the install not write: the variant fonts (and
-# the .fd files of their NFSS families) that the fonts' substitutions could
-# make; the install writes those that hold glyphs of their own.
-MAYBE_VARIANT = re.compile(r"-(?:(?:sc|lf|osf|tlf|tosf)(?:-sc)?|sw|sup|inf)(?:-raw)?\.(?:enc|tfm|vf|fd)$")
+# the .fd files of their NFSS families, and the copies of their raw TFMs)
+# that the fonts' substitutions could make; the install writes those that
+# hold glyphs of their own.
+MAYBE_VARIANT = re.compile(r"-(?:(?:sc|lf|osf|tlf|tosf)(?:-sc)?|sw|sup|inf|titl|c2sc)(?:-raw\d*)?\.(?:enc|tfm|vf|fd)$")
 # What the install may write and a dry run not list: copies of a raw TFM
 # (NAME-raw1.tfm) for glyph names that clash as pdfTeX reads them, which
 # only the encoding files show.
