@@ -15,8 +15,6 @@ Usage: install_cmap_test.py --installer PATH --slotwright PATH --work DIR CASE
 Exits 77 (skipped) when a program or a font is missing.
 """
 
-import argparse
-import os
 import re
 import shutil
 import sys
@@ -112,14 +110,8 @@ def run_case(key, installer, slotwright, work):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--installer", required=True)
-    parser.add_argument("--slotwright", required=True)
-    parser.add_argument("--work", required=True)
-    parser.add_argument("case", choices=sorted(CASES))
-    arguments = parser.parse_args()
-    return run_case(arguments.case, os.path.abspath(arguments.installer), os.path.abspath(arguments.slotwright),
-                    arguments.work)
+    arguments = tc.installer_case_arguments(__doc__.splitlines()[0], CASES)
+    return run_case(arguments.case, arguments.installer, arguments.slotwright, arguments.work)
 
 
 if __name__ == "__main__":

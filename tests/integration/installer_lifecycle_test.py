@@ -24,7 +24,6 @@ Usage: installer_lifecycle_test.py --installer PATH --slotwright PATH --work DIR
 Exits 77 (skipped) when a TeX tool or a font is missing.
 """
 
-import argparse
 import hashlib
 import json
 import os
@@ -359,12 +358,7 @@ CASES = {"texmf": case_texmf, "user": case_user, "system": case_system, "dry-run
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--installer", required=True)
-    parser.add_argument("--slotwright", required=True)
-    parser.add_argument("--work", required=True)
-    parser.add_argument("case", choices=sorted(CASES))
-    arguments = parser.parse_args()
+    arguments = tc.installer_case_arguments(__doc__.splitlines()[0], CASES)
     lacking = [f"{t} (Debian package {p})" for t, p in TOOLS.items() if shutil.which(t) is None]
     lacking += [f"{f} (Debian package fonts-urw-base35)" for f in (REGULAR, BOLD) if not f.is_file()]
     if lacking:

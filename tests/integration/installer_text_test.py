@@ -25,7 +25,6 @@ Prints, per document, how many characters differ. Exits 77 (skipped) when
 a program or a font is missing.
 """
 
-import argparse
 import difflib
 import re
 import shutil
@@ -281,12 +280,7 @@ def run_case(key, installer, slotwright, work):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--installer", required=True)
-    parser.add_argument("--slotwright", required=True)
-    parser.add_argument("--work", required=True)
-    parser.add_argument("case", choices=sorted(CASES))
-    arguments = parser.parse_args()
+    arguments = tc.installer_case_arguments(__doc__.splitlines()[0], CASES)
     return run_case(arguments.case, arguments.installer, arguments.slotwright, arguments.work)
 
 

@@ -26,7 +26,6 @@ Usage: installer_tree_test.py --installer PATH --slotwright PATH --work DIR CASE
 Exits 77 (skipped) when a TeX tool or a font is missing.
 """
 
-import argparse
 import json
 import hashlib
 import os
@@ -354,12 +353,7 @@ CASES = {"map": case_map, "signals": case_signals, "kill": case_kill, "lock": ca
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--installer", required=True)
-    parser.add_argument("--slotwright", required=True)
-    parser.add_argument("--work", required=True)
-    parser.add_argument("case", choices=sorted(CASES))
-    arguments = parser.parse_args()
+    arguments = tc.installer_case_arguments(__doc__.splitlines()[0], CASES)
     lacking = [f"{t} (Debian package {p})" for t, p in TOOLS.items() if shutil.which(t) is None]
     lacking += [f"{f} (Debian package fonts-urw-base35)" for f in (REGULAR, BOLD, REGULAR.with_suffix(".afm"),
                                                                     PFB / "NimbusRoman-Regular.pfb") if not f.is_file()]

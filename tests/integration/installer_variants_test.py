@@ -23,7 +23,6 @@ Usage: installer_variants_test.py --installer PATH --slotwright PATH --work DIR 
 Exits 77 (skipped) when a program or a font is missing.
 """
 
-import argparse
 import os
 import re
 import shutil
@@ -291,12 +290,7 @@ def rerun_with_fonttools():
 
 def main():
     rerun_with_fonttools()
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--installer", required=True)
-    parser.add_argument("--slotwright", required=True)
-    parser.add_argument("--work", required=True)
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
+    args = tc.installer_case_arguments(__doc__.splitlines()[0], CASES)
     return run_case(args.case, args.installer, args.slotwright, args.work)
 
 

@@ -5,6 +5,7 @@ on real fonts, and what they say is read back.
 Only the Python standard library is used.
 """
 
+import argparse
 import html
 import os
 import re
@@ -481,3 +482,17 @@ def dry_run_differences(planned, written):
     planned, written = set(planned), set(written)
     return (sorted(f for f in planned - written if not MAYBE_VARIANT.search(f)),
             sorted(f for f in written - planned if not RAW_COPY.search(f)))
+
+
+def installer_case_arguments(description, cases):
+    """The command line of a test of the installer: --installer, --slotwright
+    (both made absolute), --work and the case."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--installer", required=True)
+    parser.add_argument("--slotwright", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("case", choices=sorted(cases))
+    arguments = parser.parse_args()
+    arguments.installer = os.path.abspath(arguments.installer)
+    arguments.slotwright = os.path.abspath(arguments.slotwright)
+    return arguments
