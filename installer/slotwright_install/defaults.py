@@ -20,7 +20,7 @@ def choose_default_encodings(coverage, encodings, threshold, deciding, letters_f
     """The encodings of a run without -e, in `encodings` order, and the
     reason for each: [(encoding, chosen?, reason)]. letters_filled(label,
     encoding) gives (own, letter slots) of a script encoding for a font;
-    coverage as for choose_encodings."""
+    coverage: font label -> parse_coverage rows."""
     deciding = [label for label in (deciding or coverage) if label in coverage] or list(coverage)
     chosen, reasons = [], []
     for encoding in encodings:

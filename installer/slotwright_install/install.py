@@ -18,7 +18,7 @@ from . import enc as encfile
 from .afm import afm_for_metrics, afm_header
 from .dates import family_date
 from .embedding import os2_hint, patched_lines, pdftex_form, plan_pdftex_forms
-from .encodings import DEFAULT_THRESHOLD, choose_encodings, parse_encoding_list
+from .encodings import DEFAULT_THRESHOLD, parse_encoding_list
 from .family import form_family
 from .sans import family_role, source_glyph_sets
 from .fontruns import FontRuns

@@ -141,36 +141,6 @@ def map_text(family, encodings, vector_names, variants=None, copies=None):
     return "\n".join(lines) + "\n"
 
 
-# LaTeX's sub-encodings of TS1 (the numbers that \DeclareEncodingSubset gives
-# a family): a symbol of number k is taken from the family's TS1 font only when
-# the family's number is below k, else from a default family. TS1 slots by k.
-TS1_SUBSET_SLOTS = {
-    1: [79],
-    2: [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 26, 27, 28, 29, 45, 48, 49, 50, 51, 52, 53, 54, 55, 56,
-        57, 77, 79, 91, 93, 96, 98, 99, 100, 108, 109, 110, 126, 127, 128, 129, 130, 131, 138, 139, 143,
-        144, 145, 147, 152, 153, 154, 156, 158, 159, 160, 161, 168, 171, 173, 175, 180, 184, 187],
-    3: [60, 62],
-    4: [24, 25, 94, 95, 141, 142, 146, 150],
-    5: [155, 157],
-    6: [140, 164],
-    7: [47, 61, 87, 181],
-    8: [32, 148, 149, 191],
-    9: [21, 22, 134, 137, 178, 179, 185],
-}
-
-
-def ts1_subset(vectors):
-    """The TS1 sub-encoding of the family: the highest number one of whose
-    symbols some font lacks (0: every font has them all). vectors: the 256
-    glyph names of each font's TS1 encoding file."""
-    subset = 0
-    for vector in vectors:
-        for number, slots in TS1_SUBSET_SLOTS.items():
-            if any(vector[slot] == ".notdef" for slot in slots):
-                subset = max(subset, number)
-    return subset
-
-
 def sty_text(family, encodings, ts1_number=None, variant_lines=None):
     """The package that selects the family: as the roman default, or with the
     option sf or tt as the sans-serif or typewriter default. It also loads the

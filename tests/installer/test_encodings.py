@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Unit tests of slotwright-install: slotwright's coverage report read, and the choice of encodings
-from it.
+"""Unit tests of slotwright-install: slotwright's coverage report read (the encodings are chosen
+from it in test_defaults).
 
 Run: python3 -m unittest test_encodings  (in this directory)
 """
@@ -14,7 +14,7 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 ROOT = Path(__file__).resolve().parents[2]
 TOOL = ROOT / "tools" / "slotwright-install"
 sys.path.insert(0, str(ROOT / "installer"))
-from slotwright_install import encodings, program  # noqa: E402
+from slotwright_install import program  # noqa: E402
 
 
 class CoverageTest(unittest.TestCase):
@@ -40,34 +40,6 @@ class CoverageTest(unittest.TestCase):
                      "encoding\tslots\tfont\tlookalike\tempty\n"):
             with self.subTest(text=text), self.assertRaises(ValueError):
                 program.parse_coverage(text)
-
-    def test_choice(self):
-        order = ["LO1", "T1", "T2A", "TS1", "KOI8-R"]
-        rows = program.parse_coverage(self.REPORT)
-        chosen, reasons = encodings.choose_encodings({"Foo-Regular": rows}, order, 90)
-        # 243/256 = 94.9% and 121/134 = 90.3%; T2A's look-alikes do not count;
-        # the code page is never a candidate.
-        self.assertEqual(chosen, ["LO1", "T1", "TS1"])
-        self.assertEqual([r[0] for r in reasons], ["LO1", "T1", "T2A", "TS1"])
-        self.assertEqual(reasons[2][2], "Foo-Regular fills 60 of 256 slots with its own glyphs (23.4%), below 90%")
-        # Exactly at the threshold counts.
-        self.assertEqual(encodings.choose_encodings({"F": rows}, ["TS1"], 100 * 121 / 134)[0], ["TS1"])
-        # The regular font decides; the others that fall short are named.
-        bold = dict(rows, T1=(256, 100, 0, 156))
-        chosen, reasons = encodings.choose_encodings({"Foo-Regular": rows, "Foo-Bold": bold}, order, 90, ["Foo-Regular"])
-        self.assertEqual(chosen, ["LO1", "T1", "TS1"])
-        self.assertEqual(dict((r[0], r[2]) for r in reasons)["T1"],
-                         "Foo-Regular fills 243 of 256 slots with its own glyphs (94.9%); Foo-Bold only 100 (39.1%)")
-        # Without deciding fonts the weakest of all decides.
-        chosen, reasons = encodings.choose_encodings({"Foo-Regular": rows, "Foo-Bold": bold}, order, 90)
-        self.assertEqual(chosen, ["LO1", "TS1"])
-        self.assertIn("Foo-Bold fills 100 of 256", dict((r[0], r[2]) for r in reasons)["T1"])
-        # An encoding LaTeX cannot load is never chosen.
-        chosen, reasons = encodings.choose_encodings({"F": rows}, order, 90, latex_knows=lambda e: e != "LO1")
-        self.assertEqual((chosen, reasons[0]), (["T1", "TS1"], ("LO1", False, "LaTeX has no lo1enc.def here")))
-        # A font without a line for the encoding.
-        chosen, reasons = encodings.choose_encodings({"F": {"T1": (256, 250, 0, 6)}}, ["T1", "T2A"], 90)
-        self.assertEqual((chosen, reasons[1]), (["T1"], ("T2A", False, "F has no coverage line for it")))
 
 
 if __name__ == "__main__":

@@ -104,15 +104,6 @@ class MapAndPackageTest(unittest.TestCase):
             self.assertIn(line, text.splitlines())
         self.assertNotIn("DeclareEncodingSubset", latex.sty_text(nimbus_family(), ["T1"], None))
 
-    def test_ts1_subset(self):
-        full = ["a"] * 256
-        self.assertEqual(latex.ts1_subset([full]), 0)
-        for slot, number in ((191, 8), (21, 9), (79, 2), (60, 3)):
-            lacking = list(full)
-            lacking[slot] = ".notdef"
-            with self.subTest(slot=slot):
-                self.assertEqual(latex.ts1_subset([full, lacking]), number)
-
 
 if __name__ == "__main__":
     unittest.main()
