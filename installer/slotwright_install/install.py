@@ -798,7 +798,9 @@ class Installer:
             raise InstallError(SLOTWRIGHT_FAILED, f"{name}.enc cannot be read: {error}") from None
         built = t1_built_slots(vector, metrics) if encoding == "T1" else {}
         others = ()
-        if encoding == "TS1":
+        if encoding == "TS1" and variant not in ("sup", "inf"):
+            # A superior or inferior font leaves empty what it lacks: a
+            # full-size symbol from another font is no superior.
             built, others = ts1fill.fill_of(member, vector)
         if variant is None:
             plan, copies = slottext.font_plan(member, encoding, vector.slots, self.slot_texts, self.generic_texts)

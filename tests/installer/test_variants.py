@@ -285,6 +285,22 @@ class NamedVariantsInstallTest(unittest.TestCase):
         self.assertIn("Quillon-Regular-t1-sc-raw Quillon-Regular", (tree / "fonts/map/pdftex/quillon/quillon.map").read_text())
         self.assertRegex(out, r"Quillon-Regular +c2sc onum smcp; smcp onum; lnum pnum tnum sups sinf swsh")
 
+    def test_superiors_take_nothing_from_ts1s_filling_font(self):
+        text = SAMPLE.read_text(encoding="latin-1")
+        sups = ["C -1 ; WX 300 ; N one.sups ; B 20 300 280 700 ;", "C -1 ; WX 300 ; N two.sups ; B 20 300 280 700 ;"]
+        count = int(re.search(r"StartCharMetrics (\d+)", text).group(1))
+        text = text.replace(f"StartCharMetrics {count}", f"StartCharMetrics {count + len(sups)}")
+        text = text.replace("EndCharMetrics", "\n".join(sups) + "\nEndCharMetrics")
+        tree, _ = self.install(text)
+        vf_dir = tree / "fonts/vf/public/quillon"
+        base, superiors = (vf_dir / "Quillon-Regular-ts1.vf").read_bytes(), (vf_dir / "Quillon-Regular-ts1-sup.vf").read_bytes()
+        # The base font's TS1 takes the symbols it lacks from TeX Live's TS1
+        # font; its superiors leave them empty rather than full-size.
+        self.assertRegex(base, rb"ts1-lm|tc[a-z]+\d+")
+        self.assertNotRegex(superiors, rb"ts1-lm|tc[a-z]+\d+")
+        sup = enc.parse_encoding_file((tree / "fonts/enc/dvips/quillon/Quillon-Regular-ts1-sup.enc").read_text(encoding="latin-1"))
+        self.assertEqual(sorted(n for n in sup.slots if n not in (None, ".notdef")), ["one.sups", "two.sups"])
+
     def test_without_variant_names_no_variants(self):
         tree, out = self.install(SAMPLE.read_text(encoding="latin-1"))
         self.assertEqual(sorted(p.name for p in (tree / "fonts/enc/dvips/quillon").iterdir()),
