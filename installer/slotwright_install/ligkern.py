@@ -57,10 +57,15 @@ def rows_with(ligatures, kerns, threshold):
     rows = {}
     for slot, steps in ligatures.items():
         rows[slot] = list(steps)
+    make = KernStep._make
     for slot, pairs in kerns.items():
         row = rows.setdefault(slot, [])
+        if not row and threshold < 0:
+            # Nothing to shadow and no threshold: every kern is kept.
+            row.extend(map(make, pairs))
+            continue
         taken = {step.next_char for step in row}
-        row.extend(KernStep(right, value) for right, value in pairs if abs(value) > threshold and right not in taken)
+        row.extend(make(pair) for pair in pairs if abs(pair[1]) > threshold and pair[0] not in taken)
     return {slot: tuple(row) for slot, row in rows.items() if row}
 
 
