@@ -4,6 +4,7 @@ fitted into the room the format and TeX's own readers give by dropping the
 smallest kerns."""
 
 from dataclasses import dataclass
+from functools import partial
 from typing import NamedTuple
 
 # tftopl, vftovp and vptovf hold at most this many lig/kern words (the
@@ -57,7 +58,7 @@ def rows_with(ligatures, kerns, threshold):
     rows = {}
     for slot, steps in ligatures.items():
         rows[slot] = list(steps)
-    make = KernStep._make
+    make = partial(tuple.__new__, KernStep)
     for slot, pairs in kerns.items():
         row = rows.setdefault(slot, [])
         if not row and threshold < 0:

@@ -10,7 +10,7 @@ from dataclasses import dataclass, field
 
 from . import enc as encfile
 from .ligkern import MAX_PROGRAM_WORDS, LigKernError, LigStep, build_table
-from .tfm import DESIGN_SIZE, UNITY, CharDimensions, TfmRangeError, fix_word, in_range, tfm_bytes
+from .tfm import DESIGN_SIZE, LIMIT, UNITY, CharDimensions, TfmRangeError, fix_word, in_range, tfm_bytes
 from .vf import LocalFont, MoveRight, SetChar, dvi_packet, vf_bytes
 
 # The font dimensions in thousandths of an em, as afm2tfm writes them for a
@@ -300,35 +300,49 @@ def _kern_rows(raws, encoding, slots):
             (font, glyph), (first_font, first_glyph) = slot.glyphs[-1], slot.glyphs[0]
             ends[(font_of[font], glyph)].append(code)
             starts[(font_of[first_font], first_glyph)].append(code)
-    rows, first = defaultdict(list), {}
+    rows, first = {}, {}
+    removals = encoding.kern_removals
     for font_index, raw in enumerate(raws):
         if font_of[font_index] != font_index:
             continue
         by_left = _kerning_by_left(raw.metrics)
+        starts_here = {glyph: codes for (font, glyph), codes in starts.items() if font == font_index}
         beyond = []
         for (font, left), lefts in ends.items():
-            if font != font_index:
+            entries = by_left.get(left) if font == font_index else None
+            if not entries:
                 continue
-            for position, right, value, fw in by_left.get(left, ()):
-                rights = starts.get((font_index, right))
-                if not rights:
-                    continue
-                if fw is None:
-                    beyond.append((position, left, right, value))
-                    continue
-                for a in lefts:
-                    for b in rights:
-                        if encoding.kern_removals and encoding.kern_removed(_slot_name(slots[a], -1),
-                                                                            _slot_name(slots[b], 0)):
-                            continue
-                        rows[a].append((b, fw))
-                        first.setdefault(a, (font_index, position, a))
+            # (position in the font's kerning, next slot, fix_word) of the
+            # placed pairs of this left glyph, in the kerning's order.
+            placed = [(position, b, fw) for position, right, _, fw in entries if right in starts_here
+                      for b in starts_here[right]]
+            if not placed:
+                continue
+            if any(fw is None for _, _, fw in placed):
+                beyond.extend((position, left, right, value) for position, right, value, fw in entries
+                              if fw is None and right in starts_here)
+                continue
+            for a in lefts:
+                row = [(b, fw) for _, b, fw in placed]
+                if removals:
+                    row = [(b, fw) for _, b, fw in placed
+                           if not encoding.kern_removed(_slot_name(slots[a], -1), _slot_name(slots[b], 0))]
+                    if not row:
+                        continue
+                    at = next(position for position, b, _ in placed
+                              if not encoding.kern_removed(_slot_name(slots[a], -1), _slot_name(slots[b], 0)))
+                else:
+                    at = placed[0][0]
+                rows[a] = row
+                first[a] = (font_index, at, a)
         if beyond:
             _, left, right, value = min(beyond)
             raise TexFontError(raw.metrics.name, f"{left} {right}", f"its kern of {value:g} units is 16 em or more")
     # The rows in the order of the fonts' kerning (the first kern of each),
     # which orders the programs of the lig/kern table.
-    return {a: sorted(rows[a]) for a in sorted(rows, key=first.__getitem__)}
+    for row in rows.values():
+        row.sort()
+    return {a: rows[a] for a in sorted(rows, key=first.__getitem__)}
 
 
 def _kerning_by_left(metrics):
@@ -347,7 +361,10 @@ def _kerning_by_left(metrics):
     for position, ((left, right), value) in enumerate(kerning.items()):
         if not value:
             continue
-        fw = fix_word(value, upm)
+        try:
+            fw = fix_word(value, upm)
+        except TfmRangeError:
+            fw = LIMIT    # no number: beyond any kern a TFM holds
         if not fw:
             continue
         by_left[left].append((position, right, value, fw if in_range(fw) else None))
