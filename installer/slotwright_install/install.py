@@ -528,6 +528,18 @@ class Installer:
         the target tree as TEXMFHOME; one run for all names. texmf.cnf, which
         every TeX installation has, is looked up with them: a run that finds
         not even it cannot tell what is there."""
+        # A name looked up before in this tree is not looked up again (the
+        # copies of raw TFMs are checked once their names are known).
+        known = self.__dict__.setdefault("_kpsewhich_found", {}).setdefault(str(tree_root), {})
+        asked = [name for name in dict.fromkeys(names) if name.lower() not in known]
+        if not asked and names:
+            return {name.lower(): known[name.lower()] for name in names if known[name.lower()]}
+        found = self._kpsewhich_run(asked, tree_root, work, lookup)
+        for name in asked:
+            known[name.lower()] = found.get(name.lower(), [])
+        return {name.lower(): known[name.lower()] for name in names if known[name.lower()]}
+
+    def _kpsewhich_run(self, names, tree_root, work, lookup):
         if lookup is None:
             lookup = work / "lookup"
             # Empty: kpsewhich looks in the current directory first.
