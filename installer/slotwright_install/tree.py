@@ -213,7 +213,7 @@ def copy_durably(source, target):
 # Staged files synced at once, each open until then, by so many threads
 # (a sync waits for the disk: the more at once, the fewer waits).
 SYNC_BATCH = 64
-SYNC_THREADS = 32
+SYNC_THREADS = 16
 
 
 def stage_file(source_tree, staged, relative, manifest_relative, manifest, root):
@@ -246,16 +246,24 @@ def sync_staged(batch, root, pool=None):
         from concurrent.futures import ThreadPoolExecutor
         with ThreadPoolExecutor(max_workers=SYNC_THREADS) as own:
             return sync_staged(batch, root, own)
-    syncs = [pool.submit(os.fsync, stream.fileno()) for _, stream in batch]
+    syncs = []
+    for _, stream in batch:
+        try:
+            syncs.append(pool.submit(os.fsync, stream.fileno()))
+        except RuntimeError:
+            break   # no thread can be started (memory runs short): the rest one by one
     for synced in syncs:
         try:
             synced.result()
         except OSError:
             pass    # named below, in the batch's order
     try:
-        for (relative, _), synced in zip(batch, syncs):
+        for index, (relative, stream) in enumerate(batch):
             try:
-                synced.result()
+                if index < len(syncs):
+                    syncs[index].result()
+                else:
+                    os.fsync(stream.fileno())
             except OSError as error:
                 raise InstallError(CANNOT_WRITE, write_failure(root / relative, error)) from None
     finally:
