@@ -309,13 +309,21 @@ def _kern_rows(raws, encoding, slots):
         starts_here = {glyph: codes for (font, glyph), codes in starts.items() if font == font_index}
         beyond = []
         for (font, left), lefts in ends.items():
-            entries = by_left.get(left) if font == font_index else None
-            if not entries:
+            indexed = by_left.get(left) if font == font_index else None
+            if not indexed:
                 continue
+            entries, by_right = indexed
             # (position in the font's kerning, next slot, fix_word) of the
-            # placed pairs of this left glyph, in the kerning's order.
-            placed = [(position, b, fw) for position, right, _, fw in entries if right in starts_here
-                      for b in starts_here[right]]
+            # placed pairs of this left glyph, in the kerning's order: from
+            # its kerns or from the slots, whichever are fewer (a font's
+            # class kerning gives a glyph kerns with hundreds of glyphs that
+            # one encoding does not place).
+            if len(entries) <= len(starts_here):
+                placed = [(position, b, fw) for position, right, _, fw in entries if right in starts_here
+                          for b in starts_here[right]]
+            else:
+                placed = sorted((by_right[right][0], b, by_right[right][3]) for right in starts_here
+                                if right in by_right for b in starts_here[right])
             if not placed:
                 continue
             if any(fw is None for _, _, fw in placed):
@@ -346,11 +354,11 @@ def _kern_rows(raws, encoding, slots):
 
 
 def _kerning_by_left(metrics):
-    """left glyph -> [(position in the font's kerning, right glyph, font
-    units, fix_word)] of the font's non-zero kerns, the fix_word None for a
-    kern of 16 em or more: worked out once per font, for its TeX fonts (its
-    encodings and variants) each place a few hundred of the glyphs its
-    kerning spans."""
+    """left glyph -> ([(position in the font's kerning, right glyph, font
+    units, fix_word)], the same by right glyph) of the font's non-zero
+    kerns, the fix_word None for a kern of 16 em or more: worked out once
+    per font, for its TeX fonts (its encodings and variants) each place a
+    few hundred of the glyphs its kerning spans."""
     kerning = metrics.kerning
     index = metrics.__dict__.get(_KERNING_INDEX)
     if index is not None and index[0] is kerning and index[1] == len(kerning) \
@@ -368,6 +376,7 @@ def _kerning_by_left(metrics):
         if not fw:
             continue
         by_left[left].append((position, right, value, fw if in_range(fw) else None))
+    by_left = {left: (entries, {entry[1]: entry for entry in entries}) for left, entries in by_left.items()}
     metrics.__dict__[_KERNING_INDEX] = (kerning, len(kerning), upm, by_left)
     return by_left
 
