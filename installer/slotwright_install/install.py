@@ -361,7 +361,8 @@ class Installer:
 
         self.check_names(family, encodings, tree_root, work)
         self.slot_texts = slottext.encoding_texts(slotwright, encodings, work)
-        self.generic_texts = slottext.glyph_list(self.kpsewhich("glyphtounicode.tex"))
+        self.generic_texts = slottext.glyph_list(
+            self.kpsewhich("glyphtounicode.tex", *(f"{e.lower()}enc.def" for e in encodings)))
 
         vectors, vector_names, filled, dropped = {}, {}, {}, {}
         directories = {key: tree / value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
@@ -860,12 +861,25 @@ class Installer:
                                + os2_hint(log_text))
         return [proof_dir / f"{name}.tex", pdf]
 
-    def kpsewhich(self, name):
+    def kpsewhich(self, name, *ahead):
+        """Where kpsewhich finds name (bytes), False where it finds none;
+        the names `ahead` are looked up in the same run, for later calls.
+        A name found once is not looked up again."""
         if shutil.which("kpsewhich") is None:
             return True
-        result = subprocess.run(["kpsewhich", name], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                stdin=subprocess.DEVNULL)
-        return result.returncode == 0 and result.stdout.strip()
+        known = self.__dict__.setdefault("_kpsewhich_known", {})
+        names = [n for n in dict.fromkeys((name, *ahead)) if n not in known]
+        if names:
+            result = subprocess.run(["kpsewhich", *names], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                    stdin=subprocess.DEVNULL)
+            lines = result.stdout.splitlines() if len(names) > 1 else [result.stdout.strip()]
+            found = {os.path.basename(line.strip()).decode("utf-8", "replace").lower(): line.strip() for line in lines}
+            for n in names:
+                if n.lower() in found and found[n.lower()]:
+                    known[n] = found[n.lower()]
+            if len(names) == 1 and name not in known:
+                known[name] = result.returncode == 0 and result.stdout.strip()
+        return known[name] if name in known else self.kpsewhich(name)
 
     def proof_directory(self, tree_root):
         return Path.cwd() if self.options.user or self.options.system else tree_root.parent
