@@ -97,10 +97,10 @@ def build_table(ligatures, kerns, boundary_char=None, boundary_steps=(), limit=M
     characters."""
     boundary_steps = tuple(boundary_steps)
     has_bchar = boundary_char is not None
-    magnitudes = sorted({abs(v) for pairs in kerns.values() for _, v in pairs})
     threshold = -1
     rows = rows_with(ligatures, kerns, threshold)
     if not fits(rows, boundary_steps, has_bchar, limit, pair_limit):
+        magnitudes = sorted({abs(v) for pairs in kerns.values() for _, v in pairs})
         # Dropping more kerns never lengthens the table: rows that were equal
         # stay equal. Find the smallest magnitude whose dropping suffices.
         low, high = 0, len(magnitudes)  # drop magnitudes[:k]; high always fits
@@ -127,7 +127,17 @@ def build_table(ligatures, kerns, boundary_char=None, boundary_steps=(), limit=M
 
 
 def _kern_steps(rows):
-    return sum(1 for row in rows.values() for step in row if isinstance(step, KernStep))
+    """The kern steps of rows as rows_with makes them: a row's ligatures
+    come before its kerns."""
+    count = 0
+    for row in rows.values():
+        ligatures = 0
+        for step in row:
+            if not isinstance(step, LigStep):
+                break
+            ligatures += 1
+        count += len(row) - ligatures
+    return count
 
 
 def _indirections(lengths, base):

@@ -312,7 +312,7 @@ def _kern_rows(raws, encoding, slots):
             indexed = by_left.get(left) if font == font_index else None
             if not indexed:
                 continue
-            entries, by_right = indexed
+            entries, by_right, any_beyond = indexed
             # (position in the font's kerning, next slot, fix_word) of the
             # placed pairs of this left glyph, in the kerning's order: from
             # its kerns or from the slots, whichever are fewer (a font's
@@ -326,7 +326,7 @@ def _kern_rows(raws, encoding, slots):
                                 if right in by_right for b in starts_here[right])
             if not placed:
                 continue
-            if any(fw is None for _, _, fw in placed):
+            if any_beyond and any(fw is None for _, _, fw in placed):
                 beyond.extend((position, left, right, value) for position, right, value, fw in entries
                               if fw is None and right in starts_here)
                 continue
@@ -355,10 +355,11 @@ def _kern_rows(raws, encoding, slots):
 
 def _kerning_by_left(metrics):
     """left glyph -> ([(position in the font's kerning, right glyph, font
-    units, fix_word)], the same by right glyph) of the font's non-zero
-    kerns, the fix_word None for a kern of 16 em or more: worked out once
-    per font, for its TeX fonts (its encodings and variants) each place a
-    few hundred of the glyphs its kerning spans."""
+    units, fix_word)], the same by right glyph, whether any is too large)
+    of the font's non-zero kerns, the fix_word None for a kern of 16 em or
+    more (too large): worked out once per font, for its TeX fonts (its
+    encodings and variants) each place a few hundred of the glyphs its
+    kerning spans."""
     kerning = metrics.kerning
     index = metrics.__dict__.get(_KERNING_INDEX)
     if index is not None and index[0] is kerning and index[1] == len(kerning) \
@@ -376,7 +377,8 @@ def _kerning_by_left(metrics):
         if not fw:
             continue
         by_left[left].append((position, right, value, fw if in_range(fw) else None))
-    by_left = {left: (entries, {entry[1]: entry for entry in entries}) for left, entries in by_left.items()}
+    by_left = {left: (entries, {entry[1]: entry for entry in entries}, any(entry[3] is None for entry in entries))
+               for left, entries in by_left.items()}
     metrics.__dict__[_KERNING_INDEX] = (kerning, len(kerning), upm, by_left)
     return by_left
 
