@@ -366,7 +366,8 @@ class Installer:
 
         self.check_names(family, encodings, tree_root, work)
         self.slot_texts = slottext.encoding_texts(slotwright, encodings, work)
-        self.generic_texts = slottext.glyph_list(self.kpsewhich("glyphtounicode.tex"))
+        self.generic_texts = slottext.glyph_list(
+            self.kpsewhich("glyphtounicode.tex", *(f"{e.lower()}enc.def" for e in encodings)))
 
         vectors, vector_names, filled, dropped = {}, {}, {}, {}
         directories = {key: tree / value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
@@ -542,6 +543,18 @@ class Installer:
         the target tree as TEXMFHOME; one run for all names. texmf.cnf, which
         every TeX installation has, is looked up with them: a run that finds
         not even it cannot tell what is there."""
+        # A name looked up before in this tree is not looked up again (the
+        # copies of raw TFMs are checked once their names are known).
+        known = self.__dict__.setdefault("_kpsewhich_found", {}).setdefault(str(tree_root), {})
+        asked = [name for name in dict.fromkeys(names) if name.lower() not in known]
+        if not asked and names:
+            return {name.lower(): known[name.lower()] for name in names if known[name.lower()]}
+        found = self._kpsewhich_run(asked, tree_root, work, lookup)
+        for name in asked:
+            known[name.lower()] = found.get(name.lower(), [])
+        return {name.lower(): known[name.lower()] for name in names if known[name.lower()]}
+
+    def _kpsewhich_run(self, names, tree_root, work, lookup):
         if lookup is None:
             lookup = work / "lookup"
             # Empty: kpsewhich looks in the current directory first.
@@ -866,12 +879,25 @@ class Installer:
                                + os2_hint(log_text))
         return [proof_dir / f"{name}.tex", pdf]
 
-    def kpsewhich(self, name):
+    def kpsewhich(self, name, *ahead):
+        """Where kpsewhich finds name (bytes), False where it finds none;
+        the names `ahead` are looked up in the same run, for later calls.
+        A name found once is not looked up again."""
         if shutil.which("kpsewhich") is None:
             return True
-        result = subprocess.run(["kpsewhich", name], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                stdin=subprocess.DEVNULL)
-        return result.returncode == 0 and result.stdout.strip()
+        known = self.__dict__.setdefault("_kpsewhich_known", {})
+        names = [n for n in dict.fromkeys((name, *ahead)) if n not in known]
+        if names:
+            result = subprocess.run(["kpsewhich", *names], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                    stdin=subprocess.DEVNULL)
+            lines = result.stdout.splitlines() if len(names) > 1 else [result.stdout.strip()]
+            found = {os.path.basename(line.strip()).decode("utf-8", "replace").lower(): line.strip() for line in lines}
+            for n in names:
+                if n.lower() in found and found[n.lower()]:
+                    known[n] = found[n.lower()]
+            if len(names) == 1 and name not in known:
+                known[name] = result.returncode == 0 and result.stdout.strip()
+        return known[name] if name in known else self.kpsewhich(name)
 
     def proof_directory(self, tree_root):
         return Path.cwd() if self.options.user or self.options.system else tree_root.parent

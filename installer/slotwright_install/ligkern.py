@@ -4,6 +4,7 @@ fitted into the room the format and TeX's own readers give by dropping the
 smallest kerns."""
 
 from dataclasses import dataclass
+from functools import partial
 from typing import NamedTuple
 
 # tftopl, vftovp and vptovf hold at most this many lig/kern words (the
@@ -57,10 +58,15 @@ def rows_with(ligatures, kerns, threshold):
     rows = {}
     for slot, steps in ligatures.items():
         rows[slot] = list(steps)
+    make = partial(tuple.__new__, KernStep)
     for slot, pairs in kerns.items():
         row = rows.setdefault(slot, [])
+        if not row and threshold < 0:
+            # Nothing to shadow and no threshold: every kern is kept.
+            row.extend(map(make, pairs))
+            continue
         taken = {step.next_char for step in row}
-        row.extend(KernStep(right, value) for right, value in pairs if abs(value) > threshold and right not in taken)
+        row.extend(make(pair) for pair in pairs if abs(pair[1]) > threshold and pair[0] not in taken)
     return {slot: tuple(row) for slot, row in rows.items() if row}
 
 
@@ -91,10 +97,10 @@ def build_table(ligatures, kerns, boundary_char=None, boundary_steps=(), limit=M
     characters."""
     boundary_steps = tuple(boundary_steps)
     has_bchar = boundary_char is not None
-    magnitudes = sorted({abs(v) for pairs in kerns.values() for _, v in pairs})
     threshold = -1
     rows = rows_with(ligatures, kerns, threshold)
     if not fits(rows, boundary_steps, has_bchar, limit, pair_limit):
+        magnitudes = sorted({abs(v) for pairs in kerns.values() for _, v in pairs})
         # Dropping more kerns never lengthens the table: rows that were equal
         # stay equal. Find the smallest magnitude whose dropping suffices.
         low, high = 0, len(magnitudes)  # drop magnitudes[:k]; high always fits
@@ -121,7 +127,17 @@ def build_table(ligatures, kerns, boundary_char=None, boundary_steps=(), limit=M
 
 
 def _kern_steps(rows):
-    return sum(1 for row in rows.values() for step in row if isinstance(step, KernStep))
+    """The kern steps of rows as rows_with makes them: a row's ligatures
+    come before its kerns."""
+    count = 0
+    for row in rows.values():
+        ligatures = 0
+        for step in row:
+            if not isinstance(step, LigStep):
+                break
+            ligatures += 1
+        count += len(row) - ligatures
+    return count
 
 
 def _indirections(lengths, base):

@@ -7,7 +7,9 @@ in glyph index order (the names slotwright and the AFM use), fontTools is
 given them as its glyph order, and whatever fontTools names a glyph by
 itself (post format 3, "name#1" for a name listed twice) never counts."""
 
+import array
 import struct
+import sys
 
 from .bounded import (SFNT_TAGS, Kept, ReadingBudget, TooCostly, fonttools_quiet, lazy_offset, open_font,
                       scripts_features, table_errors, unique_names)
@@ -22,6 +24,10 @@ PAIR_POSITIONING, EXTENSION = 2, 9
 # never read.
 NAME_IDS = 26
 DEVICE_FIELDS = ("XPlaDevice", "YPlaDevice", "XAdvDevice", "YAdvDevice")
+# A value record's fields come in the order of their format bits:
+# XPlacement, YPlacement, then XAdvance, two bytes each.
+X_ADVANCE = 0x0004
+GLYPH_ID_SIZE = 2
 
 
 class FontFormatError(ValueError):
@@ -510,8 +516,14 @@ class _PairReader:
                 if class1 not in rows:
                     row = records[class1].Class2Record
                     self.budget.spend(len(row))
-                    rows[class1] = {class2: _x_advance(row[class2].Value1, self.budget)
-                                    for class2 in members if class2 < count2}
+                    packed = _packed_x_advances(row, subtable.ValueFormat1, 0)
+                    if packed is not None:
+                        advances = packed[1]
+                        rows[class1] = {class2: advances[class2] for class2 in members
+                                        if class2 < count2 and class2 < len(advances)}
+                    else:
+                        rows[class1] = {class2: _x_advance(row[class2].Value1, self.budget)
+                                        for class2 in members if class2 < count2}
                 # The subtable decides every pair of a covered left glyph
                 # (lefts says so): a pair of no kern need not be listed.
                 for class2, value in rows[class1].items():
@@ -530,12 +542,43 @@ class _PairReader:
         def read():
             records = pair_set.PairValueRecord
             self.budget.spend(len(records))
+            wanted = self.wanted_set
+            packed = _packed_x_advances(records, formats[0], GLYPH_ID_SIZE)
+            if packed is not None:
+                rights, advances = packed
+                return [(right, advance) for right, advance in zip(rights, advances) if right in wanted]
             found = []
             for i in range(len(records)):
                 record = records[i]
                 right = self.glyph_ids.get(record.SecondGlyph)
-                if right in self.wanted_set:
+                if right in wanted:
                     found.append((right, _x_advance(record.Value1, self.budget)))
             return found
         self.budget.spend(1)
         return self.kept.once(("pair set", formats, lazy_offset(pair_set)), read)
+
+
+def _packed_x_advances(records, value_format, lead):
+    """(the leading glyph ids, the XAdvance of the first value record) of
+    every record of a record array fontTools has not read yet, taken from
+    the bytes its lazy list stands on: no record or value object is made
+    for a pair. `lead` is the bytes before the first value record (a
+    pair value record's second glyph). None where fontTools holds the
+    array as objects (a short array) or the bytes run past the table: the
+    caller reads it through fontTools, which says what is wrong."""
+    size, start = getattr(records, "recordSize", None), getattr(records, "pos", None)
+    data = getattr(getattr(records, "reader", None), "data", None)
+    if not isinstance(size, int) or not isinstance(start, int) or not isinstance(data, bytes):
+        return None
+    count = len(records)
+    if size <= 0 or size % 2 or start < 0 or start + count * size > len(data):
+        return None
+    words = array.array("h", data[start:start + count * size])
+    if sys.byteorder == "little":
+        words.byteswap()
+    step = size // 2
+    leading = [word & 0xFFFF for word in words[0::step]] if lead else []
+    if not value_format & X_ADVANCE:
+        return leading, [0] * count
+    at = (lead + 2 * bin(value_format & (X_ADVANCE - 1)).count("1")) // 2
+    return leading, words[at::step].tolist()

@@ -10,7 +10,7 @@ from dataclasses import dataclass, field
 
 from . import enc as encfile
 from .ligkern import MAX_PROGRAM_WORDS, LigKernError, LigStep, build_table
-from .tfm import DESIGN_SIZE, UNITY, CharDimensions, TfmRangeError, fix_word, in_range, tfm_bytes
+from .tfm import DESIGN_SIZE, LIMIT, UNITY, CharDimensions, TfmRangeError, fix_word, in_range, tfm_bytes
 from .vf import LocalFont, MoveRight, SetChar, dvi_packet, vf_bytes
 
 # The font dimensions in thousandths of an em, as afm2tfm writes them for a
@@ -104,9 +104,29 @@ class TexFont:
 
 
 def _dimensions(metrics, glyph):
+    """A glyph's dimensions as fix_words; worked out once per glyph and
+    font, for a font's glyphs are set in many TeX fonts (its encodings and
+    variants, the raw and the virtual font of each)."""
     g = metrics.glyphs.get(glyph)
     if g is None:
         raise TexFontError(metrics.name, glyph, "has no metrics (no advance width or bounds)")
+    cache = metrics.__dict__.get(_DIMENSIONS_CACHE)
+    if cache is None:
+        cache = metrics.__dict__[_DIMENSIONS_CACHE] = {}
+    known = cache.get(glyph)
+    if known is not None and known[0] is g and known[1] == metrics.units_per_em:
+        return known[2]
+    dimensions = _glyph_dimensions(metrics, glyph, g)
+    cache[glyph] = (g, metrics.units_per_em, dimensions)
+    return dimensions
+
+
+# Where a FontMetrics keeps its glyphs' fix_word dimensions (not a field:
+# it is no part of the font's value).
+_DIMENSIONS_CACHE = "_fix_word_dimensions"
+
+
+def _glyph_dimensions(metrics, glyph, g):
     values = []
     for what, value in (("advance width", g.width), ("height", g.height), ("depth", g.depth),
                         ("italic correction", g.italic)):
@@ -280,29 +300,92 @@ def _kern_rows(raws, encoding, slots):
             (font, glyph), (first_font, first_glyph) = slot.glyphs[-1], slot.glyphs[0]
             ends[(font_of[font], glyph)].append(code)
             starts[(font_of[first_font], first_glyph)].append(code)
-    rows = defaultdict(list)
+    rows, first = {}, {}
+    removals = encoding.kern_removals
     for font_index, raw in enumerate(raws):
         if font_of[font_index] != font_index:
             continue
-        upm = raw.metrics.units_per_em
-        for (left, right), value in raw.metrics.kerning.items():
-            lefts = ends.get((font_index, left))
-            rights = starts.get((font_index, right)) if lefts else None
-            if not rights or not value:
+        by_left = _kerning_by_left(raw.metrics)
+        starts_here = {glyph: codes for (font, glyph), codes in starts.items() if font == font_index}
+        beyond = []
+        for (font, left), lefts in ends.items():
+            indexed = by_left.get(left) if font == font_index else None
+            if not indexed:
                 continue
-            fw = fix_word(value, upm)
-            if not fw:
+            entries, by_right, any_beyond = indexed
+            # (position in the font's kerning, next slot, fix_word) of the
+            # placed pairs of this left glyph, in the kerning's order: from
+            # its kerns or from the slots, whichever are fewer (a font's
+            # class kerning gives a glyph kerns with hundreds of glyphs that
+            # one encoding does not place).
+            if len(entries) <= len(starts_here):
+                placed = [(position, b, fw) for position, right, _, fw in entries if right in starts_here
+                          for b in starts_here[right]]
+            else:
+                placed = sorted((by_right[right][0], b, by_right[right][3]) for right in starts_here
+                                if right in by_right for b in starts_here[right])
+            if not placed:
                 continue
-            if not in_range(fw):
-                raise TexFontError(raw.metrics.name, f"{left} {right}", f"its kern of {value:g} units is 16 em or more")
+            if any_beyond and any(fw is None for _, _, fw in placed):
+                beyond.extend((position, left, right, value) for position, right, value, fw in entries
+                              if fw is None and right in starts_here)
+                continue
             for a in lefts:
-                for b in rights:
-                    if encoding.kern_removals and encoding.kern_removed(_slot_name(slots[a], -1), _slot_name(slots[b], 0)):
+                row = [(b, fw) for _, b, fw in placed]
+                if removals:
+                    row = [(b, fw) for _, b, fw in placed
+                           if not encoding.kern_removed(_slot_name(slots[a], -1), _slot_name(slots[b], 0))]
+                    if not row:
                         continue
-                    rows[a].append((b, fw))
+                    at = next(position for position, b, _ in placed
+                              if not encoding.kern_removed(_slot_name(slots[a], -1), _slot_name(slots[b], 0)))
+                else:
+                    at = placed[0][0]
+                rows[a] = row
+                first[a] = (font_index, at, a)
+        if beyond:
+            _, left, right, value = min(beyond)
+            raise TexFontError(raw.metrics.name, f"{left} {right}", f"its kern of {value:g} units is 16 em or more")
+    # The rows in the order of the fonts' kerning (the first kern of each),
+    # which orders the programs of the lig/kern table.
     for row in rows.values():
         row.sort()
-    return rows
+    return {a: rows[a] for a in sorted(rows, key=first.__getitem__)}
+
+
+def _kerning_by_left(metrics):
+    """left glyph -> ([(position in the font's kerning, right glyph, font
+    units, fix_word)], the same by right glyph, whether any is too large)
+    of the font's non-zero kerns, the fix_word None for a kern of 16 em or
+    more (too large): worked out once per font, for its TeX fonts (its
+    encodings and variants) each place a few hundred of the glyphs its
+    kerning spans."""
+    kerning = metrics.kerning
+    index = metrics.__dict__.get(_KERNING_INDEX)
+    if index is not None and index[0] is kerning and index[1] == len(kerning) \
+            and index[2] == metrics.units_per_em:
+        return index[3]
+    upm = metrics.units_per_em
+    by_left = defaultdict(list)
+    for position, ((left, right), value) in enumerate(kerning.items()):
+        if not value:
+            continue
+        try:
+            fw = fix_word(value, upm)
+        except TfmRangeError:
+            fw = LIMIT    # no number: beyond any kern a TFM holds
+        if not fw:
+            continue
+        by_left[left].append((position, right, value, fw if in_range(fw) else None))
+    by_left = {left: (entries, {entry[1]: entry for entry in entries}, any(entry[3] is None for entry in entries))
+               for left, entries in by_left.items()}
+    metrics.__dict__[_KERNING_INDEX] = (kerning, len(kerning), upm, by_left)
+    return by_left
+
+
+# Where a FontMetrics keeps its kerning indexed by left glyph (not a
+# field: it is no part of the font's value).
+_KERNING_INDEX = "_kerning_by_left"
 
 
 def _slot_name(slot, end):

@@ -210,8 +210,10 @@ def copy_durably(source, target):
         os.fsync(writing.fileno())
 
 
-# Staged files synced at once, each open until then.
-SYNC_BATCH = 32
+# Staged files synced at once, each open until then, by so many threads
+# (a sync waits for the disk: the more at once, the fewer waits).
+SYNC_BATCH = 64
+SYNC_THREADS = 16
 
 
 def stage_file(source_tree, staged, relative, manifest_relative, manifest, root):
@@ -236,16 +238,32 @@ def stage_file(source_tree, staged, relative, manifest_relative, manifest, root)
     return stream
 
 
-def sync_staged(batch, root):
+def sync_staged(batch, root, pool=None):
     """Syncs the staged files of `batch` ([(relative, open stream)]) side by
-    side and closes them; the first that fails in their order is named."""
-    from concurrent.futures import ThreadPoolExecutor
-    with ThreadPoolExecutor(max_workers=8) as pool:
-        syncs = [pool.submit(os.fsync, stream.fileno()) for _, stream in batch]
+    side and closes them; the first that fails in their order is named.
+    pool: the threads to sync with, else threads of its own."""
+    if pool is None:
+        from concurrent.futures import ThreadPoolExecutor
+        with ThreadPoolExecutor(max_workers=SYNC_THREADS) as own:
+            return sync_staged(batch, root, own)
+    syncs = []
+    for _, stream in batch:
+        try:
+            syncs.append(pool.submit(os.fsync, stream.fileno()))
+        except RuntimeError:
+            break   # no thread can be started (memory runs short): the rest one by one
+    for synced in syncs:
+        try:
+            synced.result()
+        except OSError:
+            pass    # named below, in the batch's order
     try:
-        for (relative, _), synced in zip(batch, syncs):
+        for index, (relative, stream) in enumerate(batch):
             try:
-                synced.result()
+                if index < len(syncs):
+                    syncs[index].result()
+                else:
+                    os.fsync(stream.fileno())
             except OSError as error:
                 raise InstallError(CANNOT_WRITE, write_failure(root / relative, error)) from None
     finally:
@@ -640,14 +658,16 @@ def replace_family_files(root, family, source_tree, manifest, plan, on_commit=No
         # and a sync waits as long for a batch of files as for one. Every
         # file is synced before the journal names it.
         batch = []
+        from concurrent.futures import ThreadPoolExecutor
         try:
-            for relative in plan.install:
-                batch.append((relative, stage_file(source_tree, staging / "new", relative, manifest_relative,
-                                                   manifest, root)))
-                if len(batch) == SYNC_BATCH:
-                    sync_staged(batch, root)
-                    batch = []
-            sync_staged(batch, root)
+            with ThreadPoolExecutor(max_workers=SYNC_THREADS) as pool:
+                for relative in plan.install:
+                    batch.append((relative, stage_file(source_tree, staging / "new", relative, manifest_relative,
+                                                       manifest, root)))
+                    if len(batch) == SYNC_BATCH:
+                        sync_staged(batch, root, pool)
+                        batch = []
+                sync_staged(batch, root, pool)
         finally:
             for _, stream in batch:
                 stream.close()

@@ -174,9 +174,10 @@ class FillFonts:
     def _look_up(self):
         names = sorted({name for names in FILL_FONTS.values() for name in names})
         lines = _map_lines(self.env)
-        tfms = _kpsewhich([f"{name}.tfm" for name in names if name in lines], self.env)
-        files = _kpsewhich(sorted({f for name in names if name in lines for f in font_files_of(lines[name])}),
-                           self.env)
+        # The TFMs and the files their map lines name, in one run.
+        tfm_names = [f"{name}.tfm" for name in names if name in lines]
+        file_names = sorted({f for name in names if name in lines for f in font_files_of(lines[name])})
+        tfms = files = _kpsewhich(tfm_names + [f for f in file_names if f not in tfm_names], self.env)
         self.found = {}
         for name in names:
             path = tfms.get(f"{name}.tfm")
