@@ -352,6 +352,8 @@ class Installer:
         # Checked again once the metrics are made: a font file without an
         # AFM names itself only in the AFM made of it.
         check_postscript_names(family)
+        # TeX Live's TS1 fonts are looked up while the fonts are read.
+        fill_fonts = ts1fill.FillFonts().start()
         self.font_runs = FontRuns(slotwright, work, family.members, self.slotwright_input)
         for member in family.members:
             self.prepare_metrics(member, slotwright, work)
@@ -372,7 +374,7 @@ class Installer:
         vectors, vector_names, filled, dropped = {}, {}, {}, {}
         directories = {key: tree / value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
         if "TS1" in encodings:
-            ts1fill.choose_fill_fonts(family)
+            ts1fill.choose_fill_fonts(family, fill_fonts)
         self.font_runs.wait_font_files()
         conversions = self.convert_fonts(family.members, (slotwright, encodings, work, directories))
         try:

@@ -14,6 +14,7 @@ import re
 import shutil
 import struct
 import subprocess
+import threading
 from dataclasses import dataclass, field
 
 from . import ts1
@@ -79,6 +80,11 @@ class FillFont:
     design_size: int                      # fix_word points
     chars: dict = field(default_factory=dict)  # code -> CharDimensions (fix_words of the design size)
     map_line: str = ""
+    # (file name, path) of the files its map line names, as kpsewhich found them
+    file_paths: tuple = field(default=(), compare=False)
+
+    def path_of(self, name):
+        return dict(self.file_paths).get(name)
 
     def raw_font(self):
         """The font as the VF writer takes a raw font: its characters named
@@ -140,20 +146,23 @@ def _kpsewhich(names, env=None):
     return found
 
 
-def _map_lines(env=None):
-    """TFM name -> the line of pdfTeX's installed map that names it."""
-    path = _kpsewhich(["pdftex.map"], env).get("pdftex.map")
-    if path is None:
+def map_lines(path, names):
+    """TFM name -> the line of the map file at `path` that first names it,
+    for the TFM names `names` alone (the map is scanned for them, not split
+    line by line)."""
+    if path is None or not names:
         return {}
-    lines = {}
     try:
         with open(path, encoding="latin-1") as file:
-            for line in file:
-                fields = line.split()
-                if fields and not line.startswith(("%", "#")):
-                    lines.setdefault(fields[0], line.strip())
+            text = file.read()
     except OSError:
         return {}
+    alternatives = "|".join(re.escape(name) for name in sorted(names, key=len, reverse=True))
+    pattern = re.compile(rf"^[^\S\n]*(?:{alternatives})(?![^\s])[^\n]*", re.M)
+    lines = {}
+    for match in pattern.finditer(text):
+        line = match.group(0).strip()
+        lines.setdefault(line.split()[0], line)
     return lines
 
 
@@ -170,15 +179,33 @@ class FillFonts:
     def __init__(self, env=None):
         self.env = env
         self.found = None
+        self._thread = None
+
+    def start(self):
+        """Starts the look-up in the background (it needs no font); the
+        first call of candidates() waits for it."""
+        self._thread = threading.Thread(target=self._look_up_quietly, daemon=True)
+        self._thread.start()
+        return self
+
+    def _look_up_quietly(self):
+        try:
+            self._look_up()
+        except Exception:
+            # Looked up again in the foreground, where a failure is said.
+            self.found = None
 
     def _look_up(self):
         names = sorted({name for names in FILL_FONTS.values() for name in names})
-        lines = _map_lines(self.env)
-        # The TFMs and the files their map lines name, in one run.
+        # The map and every candidate's TFM in one run, then the files the
+        # candidates' map lines name in another.
+        first = _kpsewhich(["pdftex.map"] + [f"{name}.tfm" for name in names], self.env)
+        lines = map_lines(first.get("pdftex.map"), names)
         tfm_names = [f"{name}.tfm" for name in names if name in lines]
         file_names = sorted({f for name in names if name in lines for f in font_files_of(lines[name])})
-        tfms = files = _kpsewhich(tfm_names + [f for f in file_names if f not in tfm_names], self.env)
-        self.found = {}
+        tfms = {n: first[n] for n in tfm_names if n in first}
+        files = {**tfms, **_kpsewhich([f for f in file_names if f not in tfm_names], self.env)}
+        found = {}
         for name in names:
             path = tfms.get(f"{name}.tfm")
             line = lines.get(name)
@@ -194,10 +221,15 @@ class FillFonts:
                 checksum, design, chars = read_tfm(data)
             except (OSError, TfmError, struct.error):
                 continue
-            self.found[name] = FillFont(name, checksum, design, chars, line)
+            paths = tuple((f, files[f]) for f in font_files_of(line))
+            found[name] = FillFont(name, checksum, design, chars, line, paths)
+        self.found = found
 
     def candidates(self, family, member):
         """The fill fonts installed for a member's style, the likest first."""
+        if self._thread is not None:
+            self._thread.join()
+            self._thread = None
         if self.found is None:
             self._look_up()
         return [self.found[name] for name in FILL_FONTS[style_key(family, member)] if name in self.found]

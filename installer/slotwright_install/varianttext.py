@@ -117,7 +117,7 @@ def _enc_path(fill, find):
     encs = [f for f in ts1fill.font_files_of(fill.map_line) if f.endswith(".enc")]
     if not encs:
         return None
-    return find(encs[0])
+    return fill.path_of(encs[0]) or find(encs[0])
 
 
 def _kpsewhich_one(name):
