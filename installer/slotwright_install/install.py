@@ -354,6 +354,7 @@ class Installer:
         check_postscript_names(family)
         # TeX Live's TS1 fonts are looked up while the fonts are read.
         fill_fonts = ts1fill.FillFonts().start()
+        glyph_list = slottext.GlyphListAhead(lambda name: ts1fill._kpsewhich([name]).get(name))
         self.font_runs = FontRuns(slotwright, work, family.members, self.slotwright_input)
         for member in family.members:
             self.prepare_metrics(member, slotwright, work)
@@ -368,8 +369,10 @@ class Installer:
 
         self.check_names(family, encodings, tree_root, work)
         self.slot_texts = slottext.encoding_texts(slotwright, encodings, work)
-        self.generic_texts = slottext.glyph_list(
-            self.kpsewhich("glyphtounicode.tex", *(f"{e.lower()}enc.def" for e in encodings)))
+        if encodings:
+            # LaTeX's encoding files, asked for later (the fontenc line, the proof), in one run.
+            self.kpsewhich(*(f"{e.lower()}enc.def" for e in encodings))
+        self.generic_texts = glyph_list.result()
 
         vectors, vector_names, filled, dropped = {}, {}, {}, {}
         directories = {key: tree / value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}

@@ -4,6 +4,7 @@ TFMs that glyphs standing for more than one character need, the ToUnicode
 lines of each encoding's .fd file and what the run says of them."""
 
 import os
+import threading
 from pathlib import Path
 
 from .latex import shape_order
@@ -26,6 +27,32 @@ def glyph_list(path):
         return read_glyph_list(Path(os.fsdecode(path)).read_text(encoding="latin-1"))
     except OSError:
         return {}
+
+
+class GlyphListAhead:
+    """glyph_list of the glyphtounicode.tex that `find` (name -> path, or
+    None) finds, read in the background from the start of a run: it needs
+    no font."""
+
+    def __init__(self, find):
+        self.find, self.texts = find, None
+        self._thread = threading.Thread(target=self._read_quietly, daemon=True)
+        self._thread.start()
+
+    def _read(self):
+        return glyph_list(self.find("glyphtounicode.tex"))
+
+    def _read_quietly(self):
+        try:
+            self.texts = self._read()
+        except Exception:
+            self.texts = None   # read again in the foreground, where a failure is seen
+
+    def result(self):
+        self._thread.join()
+        if self.texts is None:
+            self.texts = self._read()
+        return self.texts
 
 
 def planned_copies(slotwright, family, encodings):
