@@ -355,6 +355,7 @@ class Installer:
         # TeX Live's TS1 fonts are looked up while the fonts are read.
         fill_fonts = ts1fill.FillFonts().start()
         glyph_list = slottext.GlyphListAhead(lambda name: ts1fill._kpsewhich([name]).get(name))
+        slot_texts = slottext.EncodingTextsAhead(slotwright, slottext.likely_encodings(options.encodings, known), work)
         self.font_runs = FontRuns(slotwright, work, family.members, self.slotwright_input)
         for member in family.members:
             self.prepare_metrics(member, slotwright, work)
@@ -368,7 +369,7 @@ class Installer:
         script_plan = self.lacking_scripts(slotwright, family, encodings, coverage, work)
 
         self.check_names(family, encodings, tree_root, work)
-        self.slot_texts = slottext.encoding_texts(slotwright, encodings, work)
+        self.slot_texts = slot_texts.result(encodings)
         if encodings:
             # LaTeX's encoding files, asked for later (the fontenc line, the proof), in one run.
             self.kpsewhich(*(f"{e.lower()}enc.def" for e in encodings))

@@ -7,15 +7,52 @@ import os
 import threading
 from pathlib import Path
 
+from .encodings import parse_encoding_list
 from .latex import shape_order
 from .names import printable, raw_font_name
 from .program import slot_codes, slot_rows
+from .status import InstallError
 from .tounicode import copy_names, fd_block, raw_font_count, raw_font_plan, read_glyph_list, slot_texts
 
 
 def encoding_texts(slotwright, encodings, cwd):
     """encoding -> {slot: the text it stands for}, from slotwright's table."""
     return {encoding: slot_texts(slot_codes(slotwright, encoding, cwd)) for encoding in encodings}
+
+
+class EncodingTextsAhead:
+    """encoding_texts of the encodings a run is likely to make, from
+    slotwright's tables read in the background while the fonts are read;
+    result() gives those of the encodings chosen, reading the others then."""
+
+    def __init__(self, slotwright, likely, cwd):
+        self.slotwright, self.cwd, self.texts = slotwright, cwd, {}
+        self._thread = threading.Thread(target=self._read_quietly, args=(list(likely),), daemon=True)
+        self._thread.start()
+
+    def _read_quietly(self, encodings):
+        for encoding in encodings:
+            try:
+                self.texts[encoding] = slot_texts(slot_codes(self.slotwright, encoding, self.cwd))
+            except Exception:
+                pass   # read again in the foreground if chosen, where a failure is said
+
+    def result(self, encodings):
+        self._thread.join()
+        return {encoding: self.texts[encoding] if encoding in self.texts
+                else encoding_texts(self.slotwright, [encoding], self.cwd)[encoding] for encoding in encodings}
+
+
+def likely_encodings(named, known):
+    """The encodings a run will make before its fonts are read: those named
+    with -e (where they parse), TS1 with T1; T1 and TS1 where none is named."""
+    try:
+        encodings = parse_encoding_list(named, known) if named is not None else ["T1"]
+    except InstallError:
+        return []
+    if "T1" in encodings and "TS1" not in encodings:
+        encodings.append("TS1")
+    return [encoding for encoding in encodings if encoding in known]
 
 
 def glyph_list(path):
