@@ -379,6 +379,9 @@ class Installer:
         directories = {key: tree / value.format(family=family.name) for key, value in TDS_DIRECTORIES.items()}
         if "TS1" in encodings:
             ts1fill.choose_fill_fonts(family, fill_fonts)
+        # No thread of the installer's may run on into the processes that
+        # convert the fonts.
+        fill_fonts.wait()
         self.font_runs.wait_font_files()
         conversions = self.convert_fonts(family.members, (slotwright, encodings, work, directories))
         try:

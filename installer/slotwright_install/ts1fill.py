@@ -225,11 +225,15 @@ class FillFonts:
             found[name] = FillFont(name, checksum, design, chars, line, paths)
         self.found = found
 
-    def candidates(self, family, member):
-        """The fill fonts installed for a member's style, the likest first."""
+    def wait(self):
+        """Waits for the background look-up to end."""
         if self._thread is not None:
             self._thread.join()
             self._thread = None
+
+    def candidates(self, family, member):
+        """The fill fonts installed for a member's style, the likest first."""
+        self.wait()
         if self.found is None:
             self._look_up()
         return [self.found[name] for name in FILL_FONTS[style_key(family, member)] if name in self.found]
