@@ -44,7 +44,7 @@ from .names import (
     same_font_file,
     tex_font_name,
 )
-from .program import (coverage_report, encoding_vector, find_slotwright, glyph_order, slot_coverage,
+from .program import (coverage_report, encoding_vector, find_slotwright, slot_coverage,
                       slots_not_own, supported_encodings)
 from .ssub import ScriptPlan, apply_plan, installed_encodings, letter_fill, plan_scripts, script_encodings
 from .proof import proof_text
@@ -54,7 +54,6 @@ from .status import (
     BAD_FONT,
     CANNOT_WRITE,
     DONE,
-    FONT_TOOL_FAILED,
     INSTALLED_INCOMPLETE,
     InstallError,
     MAP_NOT_ENABLED,
@@ -70,7 +69,7 @@ from .maps import kpsewhich_variable, system_directories, user_config_exists, us
 from .texfont import TexFontError, make_tex_font, t1_built_slots
 from . import slottext, varianttext
 from .tounicode import copy_names
-from .tools import missing_programs, run_tool
+from .tools import kpsewhich_paths, missing_programs, run_tool
 from .tree import (
     INTERRUPTING_SIGNALS,
     JOURNAL_NAME,
@@ -170,6 +169,7 @@ class Installer:
         self.copies = None          # (member base, encoding) -> the copies of its raw TFM
         self.generic_texts = None   # glyph name -> the text pdfTeX reads of it in every font
         self.font_runs = None       # the programs started for the fonts
+        self.found_by_kpsewhich = {}  # file name -> whether kpsewhich finds it
         self.variant_copies = {}    # (member base, encoding, key) -> the copies of a variant's raw TFM
         self.fill_texts = []        # varianttext.FillText of TS1's filling fonts
 
@@ -354,7 +354,7 @@ class Installer:
         check_postscript_names(family)
         # TeX Live's TS1 fonts are looked up while the fonts are read.
         fill_fonts = ts1fill.FillFonts().start()
-        glyph_list = slottext.GlyphListAhead(lambda name: ts1fill._kpsewhich([name]).get(name))
+        glyph_list = slottext.GlyphListAhead(lambda name: kpsewhich_paths([name]).get(name))
         slot_texts = slottext.EncodingTextsAhead(slotwright, slottext.likely_encodings(options.encodings, known), work)
         self.font_runs = FontRuns(slotwright, work, family.members, self.slotwright_input)
         for member in family.members:
@@ -612,10 +612,12 @@ class Installer:
     def prepare_metrics(self, member, slotwright, work):
         """Where the font's metrics come from: the AFM given, else the font
         file itself, its glyphs named as slotwright names them; the facts of
-        an AFM header filled in from it. A CFF font's PFB is made here."""
+        an AFM header filled in from it. (A CFF font's PFB is made beside,
+        by the font's runs.)"""
         member_dir = work / member.base
         member_dir.mkdir(exist_ok=True)
-        rows = self.font_runs.glyph_rows(member) if self.font_runs is not None else None
+        # slotwright's names and metrics of the glyphs of a font read without an AFM.
+        rows = self.font_runs.glyph_rows(member)
         if member.afm_path is not None:
             member.afm_text = member.afm_path.read_text(encoding="latin-1")
             source = AfmSource(member.afm_path, member.label)
@@ -626,20 +628,13 @@ class Installer:
             # ligatures, which the encoding's rules replace.
             (member_dir / f"{member.base}.afm").write_text(afm_for_metrics(member.afm_text), encoding="latin-1")
         elif member.kind in ("truetype", "cff"):
-            if rows is not None:
-                names = rows.names
-            else:
-                names = glyph_order(slotwright, self.slotwright_input(member, member_dir), member_dir, member.label)
             with FontReading(member.font_path):
-                source = SfntSource(read_font_file(member.font_path), member.kind, member.label, names, rows)
+                source = SfntSource(read_font_file(member.font_path), member.kind, member.label, rows.names, rows)
                 header = source.header()
         else:
             with FontReading(member.font_path):
                 source = Type1Source(read_font_file(member.font_path), str(member.font_path), rows)
                 header = source.header()
-        if member.kind == "cff" and self.font_runs is None:
-            run_tool("cfftot1", ["cfftot1", str(member.font_path.absolute()), "made.pfb"], member_dir,
-                     FONT_TOOL_FAILED, f"on {member.font_path}")
         apply_afm_header(member.facts, header)
         member.header = header
         source.label = member.label
@@ -889,24 +884,15 @@ class Installer:
         return [proof_dir / f"{name}.tex", pdf]
 
     def kpsewhich(self, name, *ahead):
-        """Where kpsewhich finds name (bytes), False where it finds none;
-        the names `ahead` are looked up in the same run, for later calls.
-        A name found once is not looked up again."""
+        """Whether kpsewhich finds name (True where there is no kpsewhich to
+        ask); the names `ahead` are looked up in the same run, for later
+        calls. Each name is looked up once."""
         if shutil.which("kpsewhich") is None:
             return True
-        known = self.__dict__.setdefault("_kpsewhich_known", {})
-        names = [n for n in dict.fromkeys((name, *ahead)) if n not in known]
-        if names:
-            result = subprocess.run(["kpsewhich", *names], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                    stdin=subprocess.DEVNULL)
-            lines = result.stdout.splitlines() if len(names) > 1 else [result.stdout.strip()]
-            found = {os.path.basename(line.strip()).decode("utf-8", "replace").lower(): line.strip() for line in lines}
-            for n in names:
-                if n.lower() in found and found[n.lower()]:
-                    known[n] = found[n.lower()]
-            if len(names) == 1 and name not in known:
-                known[name] = result.returncode == 0 and result.stdout.strip()
-        return known[name] if name in known else self.kpsewhich(name)
+        names = [n for n in dict.fromkeys((name, *ahead)) if n not in self.found_by_kpsewhich]
+        found = kpsewhich_paths(names)
+        self.found_by_kpsewhich.update({n: n in found for n in names})
+        return self.found_by_kpsewhich[name]
 
     def proof_directory(self, tree_root):
         return Path.cwd() if self.options.user or self.options.system else tree_root.parent

@@ -128,30 +128,6 @@ def encoding_vector(slotwright, font, encoding, cwd, enc_name, label):
     return enc_path, vector_name, vector
 
 
-def glyph_order(slotwright, font, cwd, label):
-    """slotwright's names of the glyphs of `font` (a name in `cwd`), in
-    glyph index order, as its dump (-d) lists them 256 a file."""
-    dump = Path(cwd) / "dump"
-    dump.mkdir(exist_ok=True)
-    run_tool("slotwright", [slotwright, font, "-d", "glyphs", "--output-directory", str(dump)], cwd,
-             SLOTWRIGHT_FAILED, f"on the glyph dump of {label}")
-    stem = Path(font).stem
-    names = []
-    for number in range(1 << 16):
-        path = dump / f"{stem}-glyphs{number}.enc"
-        if not path.is_file():
-            break
-        _, vector = read_vector(path.read_text(encoding="latin-1"))
-        if len(vector) != 256:
-            raise InstallError(SLOTWRIGHT_FAILED, f"slotwright's glyph dump {path.name} of {label} "
-                               "is not a vector of 256 names")
-        names += vector
-        path.unlink()
-    if not names:
-        raise InstallError(SLOTWRIGHT_FAILED, f"slotwright's glyph dump of {label} lists no glyphs")
-    return names
-
-
 # A font of one glyph, .notdef: slotwright's report of an encoding then lists
 # every slot of the encoding's table as missing, each with the code point it
 # stands for.
@@ -265,17 +241,15 @@ class GlyphRow(NamedTuple):
     box: tuple = None
 
 
-def parse_glyph_metrics(text):
-    """The glyphs of slotwright's --glyph-metrics report in glyph index
-    order, read by the header's column names; ".notdef" for a glyph whose
-    name cannot stand in an encoding file (the report leaves it empty, as
-    no slot ever holds it). ValueError where the report cannot be read."""
+def _glyph_metrics_cells(text):
+    """The header of slotwright's --glyph-metrics report and the cells of
+    each of its lines; ValueError where a column is missing or a line has
+    other cells than the header."""
     lines = text.split("\n")
     header = lines[0].split("\t")
     missing = [name for name in GLYPH_METRICS_COLUMNS if name not in header]
     if missing:
         raise ValueError(f"the header lacks the columns {', '.join(missing)}")
-    i_index, i_name, i_advance, i_x0, i_y0, i_x1, i_y1 = (header.index(name) for name in GLYPH_METRICS_COLUMNS)
     width = len(header)
     rows = []
     for line in lines[1:]:
@@ -284,6 +258,21 @@ def parse_glyph_metrics(text):
         cells = line.split("\t")
         if len(cells) != width:
             raise ValueError(f"the line {line[:80]!r} has {len(cells)} cells, not {width}")
+        rows.append(cells)
+    if not rows:
+        raise ValueError("no glyph lines")
+    return header, rows
+
+
+def parse_glyph_metrics(text):
+    """The glyphs of slotwright's --glyph-metrics report in glyph index
+    order, read by the header's column names; ".notdef" for a glyph whose
+    name cannot stand in an encoding file (the report leaves it empty, as
+    no slot ever holds it). ValueError where the report cannot be read."""
+    header, lines = _glyph_metrics_cells(text)
+    i_index, i_name, i_advance, i_x0, i_y0, i_x1, i_y1 = (header.index(name) for name in GLYPH_METRICS_COLUMNS)
+    rows = []
+    for cells in lines:
         if cells[i_index] != str(len(rows)):
             raise ValueError(f"glyph {cells[i_index]!r} where glyph {len(rows)} is due")
         advance, box = cells[i_advance], None
@@ -292,12 +281,10 @@ def parse_glyph_metrics(text):
             if advance is not None and cells[i_x0]:
                 box = (float(cells[i_x0]), float(cells[i_y0]), float(cells[i_x1]), float(cells[i_y1]))
         except ValueError:
-            raise ValueError(f"not a number in the line {line[:80]!r}") from None
+            raise ValueError(f"not a number in the line {chr(9).join(cells)[:80]!r}") from None
         if box is not None and (box[0] > box[2] or box[1] > box[3]):
             raise ValueError(f"the box of glyph {cells[i_index]} is upside down")
         rows.append(GlyphRow(cells[i_name] or ".notdef", advance, box))
-    if not rows:
-        raise ValueError("no glyph lines")
     return rows
 
 
@@ -305,23 +292,9 @@ def glyph_report_names(text):
     """The names of slotwright's --glyph-metrics report alone, in glyph
     index order, as parse_glyph_metrics gives them; ValueError where the
     header or a line's cells are wrong (the numbers are read later)."""
-    lines = text.split("\n")
-    header = lines[0].split("\t")
-    missing = [name for name in GLYPH_METRICS_COLUMNS if name not in header]
-    if missing:
-        raise ValueError(f"the header lacks the columns {', '.join(missing)}")
-    at, width = header.index("name"), len(header)
-    names = []
-    for line in lines[1:]:
-        if not line:
-            continue
-        cells = line.split("\t")
-        if len(cells) != width:
-            raise ValueError(f"the line {line[:80]!r} has {len(cells)} cells, not {width}")
-        names.append(cells[at] or ".notdef")
-    if not names:
-        raise ValueError("no glyph lines")
-    return names
+    header, lines = _glyph_metrics_cells(text)
+    at = header.index("name")
+    return [cells[at] or ".notdef" for cells in lines]
 
 
 class GlyphReport(Sequence):

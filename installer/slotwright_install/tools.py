@@ -70,3 +70,16 @@ def start_tool(name, command, cwd, status, what, env=None):
 
 def missing_programs(names):
     return [f"{name} (Debian package {PACKAGES.get(name, name)})" for name in names if shutil.which(name) is None]
+
+
+def kpsewhich_paths(names, env=None):
+    """name -> the path kpsewhich finds of each of `names`, in one run; {}
+    where there is no kpsewhich."""
+    if not names or shutil.which("kpsewhich") is None:
+        return {}
+    result = subprocess.run(["kpsewhich", *names], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                            stdin=subprocess.DEVNULL, env=env)
+    found = {}
+    for line in result.stdout.decode("utf-8", "surrogateescape").splitlines():
+        found.setdefault(os.path.basename(line), line)
+    return found

@@ -9,17 +9,15 @@ line in the installed maps, with the font file that line names: the
 family's map never names it, so the PDF embeds TeX Live's own font for
 those symbols alone."""
 
-import os
 import re
-import shutil
 import struct
-import subprocess
 import threading
 from dataclasses import dataclass, field
 
 from . import ts1
-from .tfm import DESIGN_SIZE, UNITY, CharDimensions
+from .tfm import UNITY, CharDimensions
 from .texfont import FontMetrics, GlyphMetrics, RawFont
+from .tools import kpsewhich_paths
 
 BOLD_SERIES = {"b", "bx", "eb", "ub"}
 DEMI_SERIES = {"sb", "mb", "db"}
@@ -134,18 +132,6 @@ def read_tfm(data):
     return checksum, design, chars
 
 
-def _kpsewhich(names, env=None):
-    """name -> path of each name kpsewhich finds."""
-    if not names or shutil.which("kpsewhich") is None:
-        return {}
-    result = subprocess.run(["kpsewhich"] + list(names), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                            stdin=subprocess.DEVNULL, env=env)
-    found = {}
-    for line in result.stdout.decode("utf-8", "surrogateescape").splitlines():
-        found.setdefault(os.path.basename(line), line)
-    return found
-
-
 def map_lines(path, names):
     """TFM name -> the line of the map file at `path` that first names it,
     for the TFM names `names` alone (the map is scanned for them, not split
@@ -199,12 +185,12 @@ class FillFonts:
         names = sorted({name for names in FILL_FONTS.values() for name in names})
         # The map and every candidate's TFM in one run, then the files the
         # candidates' map lines name in another.
-        first = _kpsewhich(["pdftex.map"] + [f"{name}.tfm" for name in names], self.env)
+        first = kpsewhich_paths(["pdftex.map"] + [f"{name}.tfm" for name in names], self.env)
         lines = map_lines(first.get("pdftex.map"), names)
         tfm_names = [f"{name}.tfm" for name in names if name in lines]
         file_names = sorted({f for name in names if name in lines for f in font_files_of(lines[name])})
         tfms = {n: first[n] for n in tfm_names if n in first}
-        files = {**tfms, **_kpsewhich([f for f in file_names if f not in tfm_names], self.env)}
+        files = {**tfms, **kpsewhich_paths([f for f in file_names if f not in tfm_names], self.env)}
         found = {}
         for name in names:
             path = tfms.get(f"{name}.tfm")

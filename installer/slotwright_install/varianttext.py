@@ -23,6 +23,7 @@ from . import enc as encfile
 from . import nfss, ts1fill
 from .latex import shape_order
 from .names import fd_file_name
+from .tools import kpsewhich_paths
 from .tounicode import _reads, copy_names, glyph_parts, raw_font_plan
 from .variants import variant_raw_name
 
@@ -121,7 +122,7 @@ def _enc_path(fill, find):
 
 
 def _kpsewhich_one(name):
-    return ts1fill._kpsewhich([name]).get(name)
+    return kpsewhich_paths([name]).get(name)
 
 
 def read_fill_vector(fill, find=_kpsewhich_one):

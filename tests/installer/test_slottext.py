@@ -58,7 +58,7 @@ class CopiesInstallTest(unittest.TestCase):
         self.assertEqual([line.split()[0] for line in lines], ["Quillon-Regular-t1-raw", COPY, "Quillon-Regular-ts1-raw"])
         self.assertEqual(lines[0].split()[1:], lines[1].split()[1:])
         fd = next(tree.rglob("t1quillon.fd")).read_text()
-        self.assertIn(f"\\SlotwrightToUnicode{{tfm:Quillon-Regular-t1-raw/less}}{{003C}}\n", fd)
+        self.assertIn("\\SlotwrightToUnicode{tfm:Quillon-Regular-t1-raw/less}{003C}\n", fd)
         self.assertIn(f"\\SlotwrightToUnicode{{tfm:{COPY}/less}}{{2039}}\n", fd)
         self.assertIn(f"Quillon-Regular in T1: 1 more raw font ({COPY})", out)
 

@@ -7,7 +7,6 @@ find kept for the encoding files the ToUnicode lines are read from.
 Run: python3 -m unittest test_ts1fill_lookup  (in this directory)
 """
 
-import os
 import tempfile
 import unittest
 from pathlib import Path
