@@ -60,9 +60,9 @@ class AfmSource:
             glyphs[name] = GlyphMetrics.from_bounds(width, None if tuple(box) == (0, 0, 0, 0) else tuple(box))
         pairs = {}
         if kerning and self.font_kerning is not None:
-            found = self.font_kerning.metrics(wanted)
-            scale = AFM_UNITS / found.units_per_em
-            pairs = {pair: value * scale for pair, value in found.kerning.items()}
+            units_per_em, found = self.font_kerning.kerning(wanted)
+            scale = AFM_UNITS / units_per_em
+            pairs = {pair: value * scale for pair, value in found.items()}
         elif kerning:
             pairs = {pair: value for pair, value in afm._kerning.items()
                      if pair[0] in wanted and pair[1] in wanted and value}
@@ -131,19 +131,33 @@ class SfntSource:
                 glyph_set[source].draw(pen)
                 box = pen.bounds
             glyphs[name] = GlyphMetrics.from_bounds(advance, box)
-        pairs = {}
-        if kerning:
-            names = {i: name for name, i in ids.items()}
-            try:
-                found = SfntFont(self.data).kerning_units(sorted(names))
-            except (FontFormatError, struct.error, IndexError, ValueError):
-                found, self.kerning_unread = {}, True
-            for (left, right), value in found.items():
-                if value and left in names and right in names:
-                    pairs[(names[left], names[right])] = value
+        pairs = self._kerning_between(SfntFont(self.data), ids) if kerning else {}
         post = font["post"]
         return FontMetrics(self.label, font["head"].unitsPerEm, glyphs, pairs, _number(post.italicAngle),
                            bool(post.isFixedPitch), None)
+
+    def _kerning_between(self, font, ids):
+        """(left name, right name) -> the font's kern in font units between
+        the glyphs of ids (name -> glyph index); none, and kerning_unread
+        set, where the kerning cannot be read."""
+        names = {i: name for name, i in ids.items()}
+        try:
+            found = font.kerning_units(sorted(names))
+        except (FontFormatError, struct.error, IndexError, ValueError):
+            found, self.kerning_unread = {}, True
+        return {(names[left], names[right]): value for (left, right), value in found.items()
+                if value and left in names and right in names}
+
+    def kerning(self, wanted):
+        """(units per em, the font's kerning between the glyphs named in
+        `wanted` in font units), without the glyphs' metrics."""
+        index = {}
+        for i, name in enumerate(self.names):
+            index.setdefault(name, i)
+        wanted = set(wanted) | set(PARAMETER_GLYPHS)
+        ids = {name: index[name] for name in wanted if name in index}
+        font = SfntFont(self.data)
+        return font.units_per_em(), self._kerning_between(font, ids)
 
     def _glyf_boxes(self, ids):
         """glyph name -> the box its glyf header states, None for a glyph
@@ -184,16 +198,7 @@ class SfntSource:
             font = SfntFont(self.data)
         except FontFormatError as error:
             raise InstallError(BAD_FONT, f"{self.label}: {error}") from None
-        pairs = {}
-        if kerning:
-            names = {i: name for name, i in ids.items()}
-            try:
-                found = font.kerning_units(sorted(names))
-            except (FontFormatError, struct.error, IndexError, ValueError):
-                found, self.kerning_unread = {}, True
-            for (left, right), value in found.items():
-                if value and left in names and right in names:
-                    pairs[(names[left], names[right])] = value
+        pairs = self._kerning_between(font, ids) if kerning else {}
         return FontMetrics(self.label, font.units_per_em(), glyphs, pairs, _number(font.italic_angle()),
                            font.fixed_pitch(), None)
 
