@@ -886,12 +886,15 @@ class Installer:
     def kpsewhich(self, name, *ahead):
         """Whether kpsewhich finds name (True where there is no kpsewhich to
         ask); the names `ahead` are looked up in the same run, for later
-        calls. Each name is looked up once."""
+        calls. A name found, or asked for alone, is not looked up again."""
         if shutil.which("kpsewhich") is None:
             return True
         names = [n for n in dict.fromkeys((name, *ahead)) if n not in self.found_by_kpsewhich]
-        found = kpsewhich_paths(names)
-        self.found_by_kpsewhich.update({n: n in found for n in names})
+        if len(names) > 1:
+            # Those one run finds; a name it does not show is asked alone.
+            self.found_by_kpsewhich.update({n: True for n in kpsewhich_paths(names) if n in names})
+        if name not in self.found_by_kpsewhich:
+            self.found_by_kpsewhich[name] = name in kpsewhich_paths([name])
         return self.found_by_kpsewhich[name]
 
     def proof_directory(self, tree_root):

@@ -79,7 +79,11 @@ def kpsewhich_paths(names, env=None):
         return {}
     result = subprocess.run(["kpsewhich", *names], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                             stdin=subprocess.DEVNULL, env=env)
+    lines = result.stdout.decode("utf-8", "surrogateescape").splitlines()
+    if len(names) == 1:
+        # Asked for one name, kpsewhich's status says whether it found it.
+        return {names[0]: lines[0]} if result.returncode == 0 and lines and lines[0].strip() else {}
     found = {}
-    for line in result.stdout.decode("utf-8", "surrogateescape").splitlines():
+    for line in lines:
         found.setdefault(os.path.basename(line), line)
     return found
